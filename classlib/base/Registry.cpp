@@ -1,24 +1,30 @@
 #include "classlib/base/Registry.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "classlib/base/Routines.h"
 #include "classlib/base/SettingsStore.h"
 
 namespace {
 
+// Every value is read into at most this many characters, terminator included.
 constexpr int VALUE_CAPACITY = 300;
 
 const char* DirectoryKey(int id) {
     switch (id) {
-        case 1: return "dorvale\\DataIn";
-        case 2: return "dorvale\\DataOut";
-        case 3: return "dorvale\\BaseDir";
-        case 5: return "dorvale\\LogFile";
-        default: return nullptr;
+        case 1:
+            return "dorvale\\DataIn";
+        case 2:
+            return "dorvale\\DataOut";
+        case 3:
+            return "dorvale\\BaseDir";
+        case 5:
+            return "dorvale\\LogFile";
+        default:
+            return nullptr;
     }
 }
 
@@ -30,79 +36,81 @@ std::string FullPath(RegistryRoot root, const std::string& subkey) {
     return subkey.empty() ? RootName(root) : RootName(root) + "\\" + subkey;
 }
 
-// Reads the default value of a key: nullopt when the key is missing.
-std::optional<std::string> ReadDefault(const SettingsStore::Keys& keys, const std::string& path,
-                                       bool& keyExists) {
+enum class Query { NoKey, NoValue, Ok };
+
+// The default value of a key read into a buffer of `capacity` characters: a value that does
+// not fit with its terminator fails the query, as a value that is not there does.
+Query QueryDefault(const SettingsStore::Keys& keys, const std::string& path, int capacity,
+                   std::string& out) {
+    out.clear();
+    if (!SettingsStore::Exists(keys, path))
+        return Query::NoKey;
     auto it = keys.find(path);
-    keyExists = it != keys.end();
-    if (!keyExists) return std::nullopt;
-    return it->second.Default;
+    if (it == keys.end() || !it->second.Default)
+        return Query::NoValue;
+    const std::string& value = *it->second.Default;
+    const int room = std::min(capacity, VALUE_CAPACITY);
+    if (room <= 0 || value.size() + 1 > std::size_t(room))
+        return Query::NoValue;
+    // A stored zero byte ends the text, as it would have in a text value.
+    out.assign(value.c_str());
+    return Query::Ok;
 }
 
-std::string Cut(std::string text, int capacity) {
-    int limit = std::min(capacity, VALUE_CAPACITY) - 1;
-    if (limit < 0) limit = 0;
-    if (static_cast<int>(text.size()) > limit) text.resize(std::size_t(limit));
-    return text;
-}
-
-// Position just after the first case-insensitive occurrence of name, or npos.
-std::size_t FindAfter(const std::string& command, const char* name) {
-    const std::size_t n = std::strlen(name);
-    for (std::size_t pos = 0; pos + n <= command.size(); ++pos) {
-        if (strncasecmp(command.c_str() + pos, name, n) == 0) return pos + n;
+// The command cut right after the first place where one of the names occurs (case ignored).
+bool CutAfterName(const std::string& command, std::initializer_list<const char*> names,
+                  std::string& out) {
+    for (std::size_t pos = 0; pos < command.size(); ++pos) {
+        for (const char* name : names) {
+            const std::size_t n = std::strlen(name);
+            if (pos + n <= command.size() && strncasecmp(command.c_str() + pos, name, n) == 0) {
+                out = command.substr(0, pos + n);
+                return true;
+            }
+        }
     }
-    return std::string::npos;
+    return false;
 }
 
-int BrowserFromRegistry(std::string& out) {
+int BrowserFromSettings(std::string& out) {
     const SettingsStore::Keys keys = SettingsStore::Load();
-    bool exists = false;
-    std::optional<std::string> docClass = ReadDefault(keys, "HKEY_CLASSES_ROOT\\.htm", exists);
-    if (!exists) {
+    std::string docClass;
+    if (QueryDefault(keys, "HKEY_CLASSES_ROOT\\.htm", VALUE_CAPACITY, docClass) == Query::NoKey) {
         WriteLog("GetDirectory() - Unable to open key .htm\n");
         return -1;
     }
-    const std::string commandKey =
-        "HKEY_CLASSES_ROOT\\" + docClass.value_or("") + "\\shell\\open\\command";
-    std::optional<std::string> command = ReadDefault(keys, commandKey, exists);
-    if (!exists) return -1;
-    if (!command) {
+    const std::string commandKey = "HKEY_CLASSES_ROOT\\" + docClass + "\\shell\\open\\command";
+    std::string command;
+    Query q =
+        docClass.empty() ? Query::NoKey : QueryDefault(keys, commandKey, VALUE_CAPACITY, command);
+    if (q == Query::NoKey)
+        return -1;
+    if (q == Query::NoValue) {
         LogF("GetDirectory() Unable to query key: %s\n", commandKey.c_str());
         return -1;
     }
-    std::string text = Cut(*command, VALUE_CAPACITY);
-    if (!text.empty() && text[0] == '"') {
+    if (!command.empty() && command[0] == '"') {
         std::string token;
-        GetQuotedToken(text, token, VALUE_CAPACITY);
-        text = token;
+        GetQuotedToken(command, token, VALUE_CAPACITY);
+        command = token;
     }
-    for (std::size_t pos = 0; pos < text.size(); ++pos) {
-        if (strncasecmp(text.c_str() + pos, "firefox.exe", 11) == 0) {
-            out = text.substr(0, pos + 11);
-            return 0;
-        }
-        if (strncasecmp(text.c_str() + pos, "iexplore.exe", 12) == 0) {
-            out = text.substr(0, pos + 12);
-            return 0;
-        }
-    }
-    std::optional<std::string> html =
-        ReadDefault(keys, "HKEY_CLASSES_ROOT\\htmlfile\\shell\\open\\command", exists);
-    if (!exists) {
+    if (CutAfterName(command, {"firefox.exe", "iexplore.exe"}, out))
+        return 0;
+
+    std::string html;
+    q = QueryDefault(keys, "HKEY_CLASSES_ROOT\\htmlfile\\shell\\open\\command", VALUE_CAPACITY,
+                     html);
+    if (q == Query::NoKey) {
         WriteLog("GetDirectory() - Unable to open default \"htmlfile\" key.\n");
         return -1;
     }
-    if (!html) return -1;
-    std::string htmlCommand = Cut(*html, VALUE_CAPACITY);
-    if (!htmlCommand.empty() && htmlCommand[0] == '"') {
-        GetQuotedToken(htmlCommand, out, VALUE_CAPACITY);
+    if (q == Query::NoValue)
+        return -1;
+    if (!html.empty() && html[0] == '"') {
+        GetQuotedToken(html, out, VALUE_CAPACITY);
         return 0;
     }
-    std::size_t after = FindAfter(htmlCommand, "explorer.exe");
-    if (after == std::string::npos) return -1;
-    out = htmlCommand.substr(0, after);
-    return 0;
+    return CutAfterName(html, {"explorer.exe"}, out) ? 0 : -1;
 }
 
 }  // namespace
@@ -110,24 +118,26 @@ int BrowserFromRegistry(std::string& out) {
 int GetDirectory(int id, std::string& out, int capacity) {
     out.clear();
     if (id == 4) {
-        if (BrowserFromRegistry(out) == 0) return 0;
-        // Nothing registered: the desktop's own choice, then its opener.
+        if (BrowserFromSettings(out) == 0)
+            return 0;
+        // Nothing usable registered: the desktop's own choice, then its opener. $BROWSER may
+        // list several commands separated by colons; the first is taken.
         out.clear();
         if (const char* browser = std::getenv("BROWSER"); browser && *browser) {
-            out = Cut(browser, VALUE_CAPACITY);
-            return 0;
+            std::string first(browser, std::strcspn(browser, ":"));
+            if (!first.empty() && first.size() < std::size_t(VALUE_CAPACITY)) {
+                out = first;
+                return 0;
+            }
         }
         out = "xdg-open";
         return 0;
     }
     const char* key = DirectoryKey(id);
-    if (!key) return -1;
-    bool exists = false;
-    std::optional<std::string> value =
-        ReadDefault(SettingsStore::Load(), FullPath(RegistryRoot::ClassesRoot, key), exists);
-    if (!exists) return -1;
-    out = Cut(value.value_or(""), capacity);
-    return 0;
+    if (!key)
+        return -1;
+    const std::string path = FullPath(RegistryRoot::ClassesRoot, key);
+    return QueryDefault(SettingsStore::Load(), path, capacity, out) == Query::NoKey ? -1 : 0;
 }
 
 int SetDirectory(int id, const std::string& directory) {
@@ -137,11 +147,18 @@ int SetDirectory(int id, const std::string& directory) {
         return -1;
     }
     const std::string path = FullPath(RegistryRoot::ClassesRoot, key);
-    if (!SettingsStore::Update([&](SettingsStore::Keys& keys) {
-            keys[path].Default = directory;
-            return true;
-        })) {
+    bool stored = SettingsStore::Update([&](SettingsStore::Keys& keys) {
+        bool created = false;
+        SettingsStore::Key& k = SettingsStore::Create(keys, path, created);
+        if (k.Default == directory)
+            return false;
+        k.Default = directory;
+        return true;
+    });
+    if (!stored) {
+        // A directory that was not remembered is reported, not passed off as stored.
         WriteLog("Error in SetDirectory()\n");
+        return -1;
     }
     return 0;
 }
@@ -149,15 +166,22 @@ int SetDirectory(int id, const std::string& directory) {
 int RegistrySet(RegistryRoot root, const std::string& subkey,
                 const std::optional<std::string>& value) {
     const std::string path = FullPath(root, subkey);
+    if (subkey.empty() || !SettingsStore::ValidPath(path))
+        return -1;
     long disposition = 2;
     bool ok = SettingsStore::Update([&](SettingsStore::Keys& keys) {
-        auto it = keys.find(path);
-        disposition = it == keys.end() ? 1 : 2;
-        SettingsStore::Key& key = keys[path];
-        if (value) key.Default = *value;
-        return true;
+        const bool existed = keys.count(path) != 0;
+        bool created = false;
+        SettingsStore::Key& key = SettingsStore::Create(keys, path, created);
+        disposition = created ? 1 : 2;
+        if (value && key.Default != *value) {
+            key.Default = *value;
+            return true;
+        }
+        return !existed;
     });
-    if (!ok) return -1;
+    if (!ok)
+        return -1;
     LogF("RegistrySet() - Disposition = %ld\n", disposition);
     return 0;
 }
@@ -165,46 +189,50 @@ int RegistrySet(RegistryRoot root, const std::string& subkey,
 int RegistryDelete(RegistryRoot root, const std::string& subkey, const std::string& name) {
     const std::string parent = FullPath(root, subkey);
     const std::string path = parent + "\\" + name;
+    if (name.empty() || !SettingsStore::ValidPath(path))
+        return -1;
     int result = -1;
-    SettingsStore::Update([&](SettingsStore::Keys& keys) {
-        // The root always exists; a named parent must.
-        if (!subkey.empty() && keys.find(parent) == keys.end()) {
-            bool hasChildren = false;
-            const std::string prefix = parent + "\\";
-            for (const auto& [k, v] : keys) {
-                if (strncasecmp(k.c_str(), prefix.c_str(), prefix.size()) == 0) hasChildren = true;
-            }
-            if (!hasChildren) return false;
-        }
+    bool ok = SettingsStore::Update([&](SettingsStore::Keys& keys) {
+        // The hive always exists; a named parent must.
+        if (!subkey.empty() && !SettingsStore::Exists(keys, parent))
+            return false;
         auto it = keys.find(path);
-        if (it == keys.end()) return false;
-        const std::string prefix = path + "\\";
-        for (const auto& [k, v] : keys) {
-            if (strncasecmp(k.c_str(), prefix.c_str(), prefix.size()) == 0) return false;
-        }
+        if (it == keys.end() || SettingsStore::HasSubkeys(keys, path))
+            return false;
         keys.erase(it);
+        // The parent stays, even when this key was all that spoke for it.
+        if (!subkey.empty())
+            keys.try_emplace(parent);
         result = 0;
         return true;
     });
-    return result;
+    return ok ? result : -1;
 }
 
 int RegistryGet(RegistryRoot root, const std::string& subkey, std::string& out) {
     out.clear();
-    bool exists = false;
-    std::optional<std::string> value =
-        ReadDefault(SettingsStore::Load(), FullPath(root, subkey), exists);
-    if (!exists) return -1;
-    out = value.value_or("");
+    const std::string path = FullPath(root, subkey);
+    const SettingsStore::Keys keys = SettingsStore::Load();
+    if (!SettingsStore::Exists(keys, path))
+        return -1;
+    auto it = keys.find(path);
+    if (it != keys.end() && it->second.Default)
+        out = *it->second.Default;
     return 0;
 }
 
 void SetExecutable() {
-    const std::string path = FullPath(
-        RegistryRoot::CurrentUser,
-        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.ydf");
+    const std::string path =
+        FullPath(RegistryRoot::CurrentUser,
+                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.ydf");
+    // Failures are not reported; an entry already in place is not written again, so the
+    // visualizer's call at every start costs no write.
     SettingsStore::Update([&](SettingsStore::Keys& keys) {
-        keys[path].Named["Application"] = "KvBuilder";
+        bool created = false;
+        std::string& application = SettingsStore::Create(keys, path, created).Named["Application"];
+        if (application == "KvBuilder")
+            return false;
+        application = "KvBuilder";
         return true;
     });
 }

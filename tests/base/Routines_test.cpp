@@ -38,6 +38,7 @@ TEST(GetQuotedToken, UnquotedWordsAreSkippedAndNoQuoteGivesEmpty) {
 }
 
 TEST(GetQuotedTokenDeathTest, TokenAtCapacityEndsTheProcess) {
+    Sandbox box;  // the fatal line goes to a log of its own, not into the caller's directory
     std::string out;
     std::string ok = "\"" + std::string(299, 'a') + "\"";
     GetQuotedToken(ok, out, 300);
