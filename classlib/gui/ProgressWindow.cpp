@@ -1,0 +1,83 @@
+#include "classlib/gui/ProgressWindow.h"
+
+#include <QApplication>
+#include <QThread>
+#include <chrono>
+#include <thread>
+
+#include "classlib/base/CommandTarget.h"
+#include "classlib/base/Fatal.h"
+#include "classlib/base/Routines.h"
+#include "classlib/gui/CommandEvent.h"
+
+ProgressWindow::ProgressWindow(QWidget* parent)
+    : State_(std::make_shared<ProgressWidget::State>()) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        Fatal(10, "Progress::Init() Null Progress Window.\n");
+    }
+    Window_ = new ProgressWidget(State_, parent);
+    Window_->resize(WIDTH, HEIGHT);
+    Window_->move(250, 250);
+    PauseMilliseconds = 2;
+}
+
+ProgressWindow::~ProgressWindow() {
+    if (Window_)
+        PostCommandEvent(Window_.data(), COMMAND_DESTROY);
+}
+
+int ProgressWindow::SetTitle(const std::string& text) {
+    return Update(ProgressWidget::Heading, text);
+}
+
+int ProgressWindow::SetItemLabel(const std::string& text) {
+    return Update(ProgressWidget::Label, text);
+}
+
+int ProgressWindow::SetItemText(const std::string& text) {
+    return Update(ProgressWidget::Value, text);
+}
+
+std::string ProgressWindow::Text(ProgressWidget::Box box) const {
+    std::lock_guard lock(State_->Mutex);
+    return Copies_[box];
+}
+
+int ProgressWindow::Update(ProgressWidget::Box box, const std::string& text) {
+    bool post = false;
+    {
+        std::lock_guard lock(State_->Mutex);
+        std::string& copy = Copies_[box];
+        copy.assign(text, 0, TEXT_CAPACITY - 1);
+        State_->Pending[box] = copy;
+        State_->Dirty[box] = true;
+        if (!State_->UpdateQueued) {
+            State_->UpdateQueued = true;
+            post = true;
+        }
+    }
+    if (post && Window_) {
+        QCoreApplication::postEvent(Window_.data(), new QEvent(ProgressWidget::UpdateEventType()));
+    }
+    if (PauseMilliseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(PauseMilliseconds));
+    }
+    return State_->Cancelled.load();
+}
+
+void ProgressWindow::MakeVisible(int flag) {
+    State_->Cancelled.store(0);
+    if (flag != 0 && flag != 1) {
+        WriteLog("Progress::MakeVisible() - Invalid value received in routine\n");
+        return;
+    }
+    ProgressWidget* window = Window_.data();
+    if (!window)
+        return;
+    if (QThread::currentThread() == window->thread()) {
+        window->setVisible(flag == 1);
+    } else {
+        QMetaObject::invokeMethod(
+            window, [window, flag]() { window->setVisible(flag == 1); }, Qt::QueuedConnection);
+    }
+}

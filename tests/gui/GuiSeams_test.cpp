@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <thread>
+
+#include "classlib/gui/CommandEvent.h"
+#include "classlib/gui/CreateNamedFont.h"
+#include "classlib/gui/QtCommandTarget.h"
+#include "classlib/gui/QtFileChooser.h"
+#include "classlib/gui/QtUserMessages.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Runs act on the modal dialog as soon as one is open (polled from the nested event loop).
+void WhenModalOpens(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act]() {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start(10);
+}
+
+class Receiver : public QObject {
+  public:
+    std::vector<std::pair<int, long>> Got;
+    bool event(QEvent* e) override {
+        if (e->type() != CommandEvent::EventType())
+            return QObject::event(e);
+        auto* c = static_cast<CommandEvent*>(e);
+        Got.emplace_back(c->Command(), c->Parameter());
+        return true;
+    }
+};
+
+TEST(CommandEvent, WorkerPostsReachTheWindowThreadInOrder) {
+    Receiver receiver;
+    QtCommandTarget target(&receiver);
+    std::thread worker([&] {
+        target.PostCommand(1024, 0);
+        target.PostCommand(1028, 7);
+    });
+    worker.join();
+    EXPECT_TRUE(receiver.Got.empty());  // queued, not delivered on the worker
+    QCoreApplication::processEvents();
+    ASSERT_EQ(receiver.Got.size(), 2u);
+    EXPECT_EQ(receiver.Got[0], std::make_pair(1024, 0L));
+    EXPECT_EQ(receiver.Got[1], std::make_pair(1028, 7L));
+}
+
+TEST(CreateNamedFont, FaceAndPixelHeightPlainStyle) {
+    QFont arial = CreateNamedFont("Arial", 16);
+    EXPECT_EQ(QFontInfo(arial).family(), "Liberation Sans");
+    EXPECT_EQ(arial.pixelSize(), 16);
+    EXPECT_EQ(arial.weight(), QFont::Normal);
+    EXPECT_FALSE(arial.italic() || arial.underline() || arial.strikeOut());
+    EXPECT_EQ(QFontInfo(CreateNamedFont("Courier New", 12)).family(), "Liberation Mono");
+}
+
+TEST(QtFileChooser, StartsInTheDirectoryWithThePatternAndReturnsTheChoice) {
+    TempDir dir;
+    WriteFileText(dir.File("a.bvf"), "x");
+    WriteFileText(dir.File("b.txt"), "x");
+    QtFileChooser chooser;
+
+    std::string path = dir.Path() + "/*.bvf";
+    QString title, directory;
+    QStringList filters;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* d = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(d, nullptr);
+        title = d->windowTitle();
+        directory = d->directory().absolutePath();
+        filters = d->nameFilters();
+        d->selectFile(QString::fromStdString(dir.File("a.bvf")));
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_EQ(chooser.SelectFile("*.bvf", path, "FILE_MUST_EXIST"), 1);
+    EXPECT_EQ(path, dir.File("a.bvf"));
+    EXPECT_EQ(title, "Select File Name");
+    EXPECT_EQ(directory.toStdString(), dir.Path());
+    EXPECT_EQ(filters, QStringList{"*.bvf"});
+
+    // Cancel leaves the buffer as it was.
+    std::string unchanged = dir.Path() + "/*.bvf";
+    WhenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(chooser.SelectFile("*.bvf", unchanged, "FILE_MUST_EXIST"), 0);
+    EXPECT_EQ(unchanged, dir.Path() + "/*.bvf");
+}
+
+TEST(QtFileChooser, NewNameOnlyWithoutFileMustExist) {
+    TempDir dir;
+    QtFileChooser chooser;
+    auto choose = [&](const std::string& option, std::string& path) {
+        WhenModalOpens([&](QWidget* modal) {
+            auto* d = static_cast<QFileDialog*>(modal);
+            d->selectFile(QString::fromStdString(dir.File("new.txt")));
+            static_cast<QDialog*>(d)->accept();
+        });
+        return chooser.SelectFile("*.txt", path, option);
+    };
+    std::string path = dir.Path() + "/*.txt";
+    EXPECT_EQ(choose("", path), 1);
+    EXPECT_EQ(path, dir.File("new.txt"));
+
+    // With FILE_MUST_EXIST the dialog itself only confirms existing files.
+    std::string strict = dir.Path() + "/*.txt";
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    WhenModalOpens([&](QWidget* modal) {
+        mode = static_cast<QFileDialog*>(modal)->fileMode();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_EQ(chooser.SelectFile("*.txt", strict, "FILE_MUST_EXIST"), 0);
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(strict, dir.Path() + "/*.txt");
+}
+
+TEST(QtUserMessages, ShowsCaptionAndTextAndMapsAnswers) {
+    QtUserMessages messages;
+    QString caption, text;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    messages.ShowMessage("Unable to load KvBuilder", "Load Error");
+    EXPECT_EQ(caption, "Load Error");
+    EXPECT_EQ(text, "Unable to load KvBuilder");
+
+    WhenModalOpens(
+        [](QWidget* modal) { static_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click(); });
+    EXPECT_EQ(messages.Ask("Save changes?", "Query:", AskButtons::YesNo), Answer::No);
+
+    // From a worker the box still opens on the window thread and the worker gets the answer.
+    Answer fromWorker = Answer::Ok;
+    bool done = false;
+    std::thread worker([&] {
+        fromWorker = messages.Ask("Continue?", "Query:", AskButtons::OkCancel);
+        done = true;
+    });
+    WhenModalOpens([](QWidget* modal) {
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Cancel)->click();
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(fromWorker, Answer::Cancel);
+}
+
+}  // namespace
