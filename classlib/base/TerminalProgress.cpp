@@ -45,6 +45,10 @@ TerminalProgress::TerminalProgress(std::FILE* out, Mode mode,
         Drawing_ = false;
     Started_ = Now_();
     CancelFlag.store(0);
+    // A program started with Ctrl-C ignored (a background job) keeps ignoring it.
+    struct sigaction current {};
+    if (sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+        return;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
@@ -140,10 +144,14 @@ void TerminalProgress::Draw() {
         columns = size.ws_col;
     if (line.size() > columns - 1)
         line.resize(columns - 1);
+    // Blanks over what is left of a longer line before: no terminal control codes needed.
+    const std::size_t width = line.size();
+    if (Drawn_ && DrawnWidth_ > width)
+        line.append(DrawnWidth_ - width, ' ');
     std::fputc('\r', Out_);
     std::fputs(line.c_str(), Out_);
-    std::fputs("\033[K", Out_);
     std::fflush(Out_);
+    DrawnWidth_ = width;
     LastDraw_ = Now_();
     EverDrawn_ = true;
     Drawn_ = true;

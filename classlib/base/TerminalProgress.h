@@ -17,7 +17,8 @@
 // returns. A second Ctrl-C before the flag was cleared ends the process the usual way, so a
 // tool that is not inside a job (or a job that does not look) can still be stopped. The
 // handler is installed on construction and the previous one restored on destruction; only one
-// TerminalProgress should exist at a time.
+// TerminalProgress should exist at a time. A process that ignores Ctrl-C (started in the
+// background) is left as it is.
 class TerminalProgress : public Progress {
   public:
     using Clock = std::chrono::steady_clock;
@@ -54,7 +55,8 @@ class TerminalProgress : public Progress {
     std::string Title_, Label_, Value_;
     Clock::time_point Started_;
     Clock::time_point LastDraw_;
-    bool Drawn_ = false;      // something of the current line is on screen
+    bool Drawn_ = false;  // something of the current line is on screen
+    std::size_t DrawnWidth_ = 0;
     bool EverDrawn_ = false;  // LastDraw_ is meaningful
     struct sigaction OldAction_ {};
     bool Installed_ = false;

@@ -57,6 +57,23 @@ TEST(TerminalProgress, CtrlCCancelsUntilTheNextJobAndTheOldHandlerComesBack) {
     sigaction(SIGINT, &old, nullptr);
 }
 
+TEST(TerminalProgress, LeavesAnIgnoredCtrlCIgnored) {
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(SIGINT, &ignore, &old), 0);
+    {
+        TerminalProgress progress(nullptr, TerminalProgress::Mode::Quiet);
+        std::raise(SIGINT);
+        EXPECT_EQ(progress.SetItemText("100"), 0);
+    }
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    sigaction(SIGINT, &old, nullptr);
+}
+
 TEST(TerminalProgressDeathTest, SecondCtrlCEndsTheProcess) {
     EXPECT_EXIT(
         {
@@ -115,7 +132,17 @@ TEST(TerminalProgress, RedrawsOneLineAtMostTenTimesASecond) {
     progress.SetItemText("10000");
     std::string text = Contents(f);
     std::string last = text.substr(text.rfind('\r') + 1);
-    EXPECT_EQ(last, "Scanning: Pass 1 of 2  Lines Processed 10000  2500 records/s  4.0 s\033[K");
+    const std::string longLine =
+        "Scanning: Pass 1 of 2  Lines Processed 10000  2500 records/s  4.0 s";
+    EXPECT_EQ(last, longLine);
+
+    progress.MakeVisible(1);  // a new job: the clock starts again; blanks cover the longer line
+    progress.SetTitle("Done");
+    text = Contents(f);
+    last = text.substr(text.rfind('\r') + 1);
+    EXPECT_EQ(last.substr(0, 34), "Done  Lines Processed 10000  0.0 s");
+    EXPECT_EQ(last.size(), longLine.size());
+    EXPECT_EQ(last.find_first_not_of(' ', 34), std::string::npos);
 
     now += 10ms;
     progress.SetItemText("10100");  // skipped by the rate limit, shown by the final draw
