@@ -1,0 +1,228 @@
+#include "ClassBuilder/core/BuildLayout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ClassBuilder/core/BuildTokens.h"
+#include "classlib/base/Fatal.h"
+#include "classlib/base/Routines.h"
+
+namespace {
+
+// The token readers work on at most this many characters per call. The delimited scan and the
+// rendering use the same limit, so both cut an over-long field at the same place.
+constexpr std::size_t TOKEN_LIMIT = MAX_TOK_LENGTH - 1;
+
+std::string_view Columns(std::string_view line, int begin, int end) {
+    if (begin < 0 || end <= begin || static_cast<std::size_t>(begin) >= line.size())
+        return {};
+    return line.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+}  // namespace
+
+std::string AutoVariableName(int k) {
+    return "VAR" + std::to_string(k);
+}
+
+BuildLayout::BuildLayout() : Variables(MAX_BUILD_VARIABLES) {}
+
+void BuildLayout::Clear() {
+    for (BuildVariable& v : Variables) {
+        v.Decimals = 0;
+        v.FieldLength = 0;
+        v.BeginOffset = 0;
+        v.EndOffset = 0;
+        v.Name.clear();
+        v.Description.clear();
+    }
+    VariableCount = 0;
+    HeaderNameCount = 0;
+}
+
+void BuildLayout::ReadColumnNames(std::string_view line) {
+    std::size_t pos = 0;
+    for (;;) {
+        std::string_view word;
+        std::optional<std::size_t> next =
+            FixedMode ? GetVariableName(line.substr(pos), word, TOKEN_LIMIT)
+                      : GetDelimitedToken(line.substr(pos), Delimiter, word, TOKEN_LIMIT);
+        if (!next)
+            return;
+        pos += *next;
+        if (HeaderNameCount >= MAX_BUILD_VARIABLES)
+            return;
+        Variables[HeaderNameCount++].Name = word.substr(0, MAX_VARIABLE_NAME);
+    }
+}
+
+int BuildLayout::ParseFixedLine(std::string_view line) {
+    VariableCount = 0;
+    int p = 0;
+    std::size_t pos = 0;
+    std::string_view word;
+    while (std::optional<std::size_t> next = GetBuildToken(line.substr(pos), word, TOKEN_LIMIT)) {
+        pos += *next;
+        const int k = VariableCount;
+        if (k >= MAX_BUILD_VARIABLES)
+            return -1;
+        BuildVariable& v = Variables[k];
+        if (v.BeginOffset < p) {
+            v.BeginOffset = p;
+        } else {
+            p = v.BeginOffset;
+        }
+        const int width = static_cast<int>(word.size());
+        v.EndOffset = std::max(v.EndOffset, p + width);
+        const int type = DetectType(word);
+        v.Type = type < 0 ? TYPE_SKIP : type;
+        if (!FirstLineNames)
+            v.Name = AutoVariableName(k);
+        p += width;
+        VariableCount = k + 1;
+    }
+    return 0;
+}
+
+int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields) {
+    VariableCount = 0;
+    std::size_t pos = 0;
+    std::string_view field;
+    while (std::optional<std::size_t> next =
+               GetDelimitedToken(line.substr(pos), Delimiter, field, TOKEN_LIMIT)) {
+        pos += *next;
+        const int k = VariableCount;
+        if (k >= MAX_BUILD_VARIABLES)
+            return -1;
+        BuildVariable& v = Variables[k];
+        v.FieldLength = std::max(v.FieldLength, static_cast<std::int32_t>(field.size()));
+        const int type = DetectType(field);
+        if (type >= 0)
+            v.Type = type;
+        if (nameFields && !FirstLineNames)
+            v.Name = AutoVariableName(k);
+        VariableCount = k + 1;
+    }
+    return 0;
+}
+
+bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out) {
+    std::size_t o = 0;
+    for (int k = 0; k < VariableCount; ++k) {
+        BuildVariable& v = Variables[k];
+        v.BeginOffset = static_cast<std::int32_t>(o);
+        v.EndOffset = static_cast<std::int32_t>(o + v.FieldLength);
+        o += static_cast<std::size_t>(v.FieldLength) + 1;
+    }
+    const std::size_t width = o + 10;
+    out.clear();
+    out.reserve(width + 1);
+
+    std::size_t pos = 0;
+    std::string_view field;
+    for (int c = 0;; ++c) {
+        std::optional<std::size_t> next =
+            GetDelimitedToken(line.substr(pos), Delimiter, field, TOKEN_LIMIT);
+        if (!next || field.empty())
+            break;
+        pos += *next;
+        const int fieldChars = static_cast<int>(field.size());
+        if (out.size() + field.size() >= width + 1 || c >= MAX_BUILD_VARIABLES) {
+            LogF("Builder::ReplaceDelimitedLine() - Buffer Overrun. ->%.400s<- ->%.400s<-\n",
+                 out.c_str(), std::string(field).c_str());
+            return false;
+        }
+        const int fill = Variables[c].FieldLength - fieldChars;
+        if (fill < 0) {
+            WriteLog("Builder::ReplaceDelimitedLine() - Negative Fill Length\n");
+            char text[600];
+            std::snprintf(text, sizeof text, "   Token: %.400s,  Count: %d  Length: %d\n",
+                          std::string(field).c_str(), c, fill);
+            Fatal(1, text);
+        }
+        // A field beyond the columns of the layout (a line with more fields than the line that
+        // set VariableCount) can run past the width; such a line is not rendered.
+        if (out.size() + static_cast<std::size_t>(fill) >= width + 1) {
+            WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 1.\n");
+            return false;
+        }
+        out.append(static_cast<std::size_t>(fill), ' ');
+        if (out.size() + field.size() >= width + 1) {
+            WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 2.\n");
+            return false;
+        }
+        out.append(field);
+        out.push_back(' ');
+        if (out.size() > width) {
+            WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 3.\n");
+            return false;
+        }
+    }
+    out.append(width - out.size(), ' ');
+    return true;
+}
+
+void BuildLayout::RedetectType(int k, std::string_view fieldLine) {
+    BuildVariable& v = Variables[k];
+    const long width = static_cast<long>(v.EndOffset) - v.BeginOffset;
+    if (width >= MAX_TOK_LENGTH) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "Builder::InsertVariable() - MAX_TOK_LENGTH exceeded: %ld\n", width);
+        Fatal(1, text);
+    }
+    const int type = DetectType(Columns(fieldLine, v.BeginOffset, v.EndOffset));
+    v.Type = type < 0 ? TYPE_SKIP : type;
+}
+
+void BuildLayout::MoveRecord(int from, int to) {
+    BuildVariable& t = Variables[to];
+    const BuildVariable& f = Variables[from];
+    t.Type = f.Type;
+    t.Decimals = f.Decimals;
+    t.BeginOffset = f.BeginOffset;
+    t.EndOffset = f.EndOffset;
+    t.Name = f.Name;
+}
+
+int BuildLayout::InsertVariable(int i, int c, std::string_view fieldLine) {
+    if (VariableCount >= MAX_BUILD_VARIABLES || i < 0 || i >= VariableCount)
+        return -1;
+    if (c <= Variables[i].BeginOffset || c >= Variables[i].EndOffset)
+        return -1;
+    for (int j = VariableCount; j > i; --j)
+        MoveRecord(j - 1, j);
+    Variables[i].Name.clear();
+    Variables[i].EndOffset = c;
+    Variables[i + 1].BeginOffset = c;
+
+    // The smallest free "Insert%d" among the variables in use after the split.
+    for (int k = 0;; ++k) {
+        const std::string name = "Insert" + std::to_string(k);
+        const auto end = Variables.begin() + VariableCount + 1;
+        if (std::find_if(Variables.begin(), end,
+                         [&](const BuildVariable& v) { return v.Name == name; }) == end) {
+            Variables[i].Name = name;
+            break;
+        }
+    }
+    ++VariableCount;
+    RedetectType(i, fieldLine);
+    RedetectType(i + 1, fieldLine);
+    return 0;
+}
+
+int BuildLayout::DeleteVariable(int i, std::string_view fieldLine) {
+    if (i < 1 || i >= VariableCount)
+        return -1;
+    if (i < VariableCount - 1) {
+        for (int j = i; j < VariableCount - 1; ++j)
+            MoveRecord(j + 1, j);
+        Variables[i - 1].EndOffset = Variables[i].BeginOffset;
+    } else {
+        Variables[i - 1].EndOffset = Variables[i].EndOffset;
+    }
+    --VariableCount;
+    RedetectType(i - 1, fieldLine);
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ClassBuilder/core/BuildVariable.h"
+
+// The variable layout of a raw file together with the settings that decide how its lines are
+// cut. The layout always describes fixed-width lines: delimited input is first rendered as
+// such lines (ReplaceDelimitedLine), so one set of operations serves both kinds of input.
+//
+// The table always holds MAX_BUILD_VARIABLES records; those at and beyond VariableCount are
+// not in use and may hold stale values (a names line can leave names there).
+class BuildLayout {
+  public:
+    BuildLayout();
+
+    // Empties the records (offsets, lengths, decimals, names, descriptions; the types stay),
+    // sets VariableCount and the header-name count to 0. The settings stay.
+    void Clear();
+
+    // The k-th word (fixed mode) or field (delimited mode) of a names line becomes the k-th
+    // name, taken as it stands but cut to MAX_VARIABLE_NAME characters.
+    void ReadColumnNames(std::string_view line);
+    // One sample line of fixed-width text: begin columns only move right and end columns only
+    // grow over the lines. Returns 0, or -1 when the line holds more words than the table
+    // holds variables (the records it reached are then changed; callers clear the layout).
+    int ParseFixedLine(std::string_view line);
+    // One delimited line: widens FieldLength and takes each non-blank field's type. nameFields
+    // false leaves the "VAR%d" naming to the caller (the whole-file scan names once at its end).
+    // Returns 0, or -1 when the line holds more fields than the table holds variables.
+    int ParseDelimitedLine(std::string_view line, bool nameFields = true);
+    // Lays the columns out from FieldLength and renders the line into out: every field right
+    // aligned in its column, one blank between columns, 10 blanks after the last, rendering
+    // stopped at the first empty field. Returns false (out unusable) when the line does not
+    // fit the width, for example when it has more fields than the layout has columns.
+    bool ReplaceDelimitedLine(std::string_view line, std::string& out);
+
+    // Splits variable i at column c into a left part (new variable i, named "Insert%d") and a
+    // right part (now i + 1); each part's type is detected from its columns of fieldLine.
+    // Returns 0, or -1 (nothing changed) when the table is full or c does not lie strictly
+    // inside variable i.
+    int InsertVariable(int i, int c, std::string_view fieldLine);
+    // Removes variable i (at least 1); its columns join variable i - 1, whose type is detected
+    // again from fieldLine. Returns 0, or -1 (nothing changed) for an index out of range.
+    int DeleteVariable(int i, std::string_view fieldLine);
+
+    std::vector<BuildVariable> Variables;
+    int VariableCount = 0;
+    bool FixedMode = true;
+    bool FirstLineNames = false;
+    char Delimiter = ',';
+    // How many names ReadColumnNames has stored.
+    int HeaderNameCount = 0;
+
+  private:
+    // The type of the columns of variable k in fieldLine, Skip for blank text. Ends the process
+    // for a variable MAX_TOK_LENGTH or more wide.
+    void RedetectType(int k, std::string_view fieldLine);
+    void MoveRecord(int from, int to);
+};
+
+// "VAR%d" with k.
+std::string AutoVariableName(int k);
