@@ -15,7 +15,8 @@ bool PathResolved = false;
 // Caller holds LogMutex.
 void ResolveLogPath() {
     std::string dir;
-    if (GetDirectory(3, dir, 300) == 0) {
+    // An empty value would put the log at the file system's root; keep the current directory.
+    if (GetDirectory(3, dir, 300) == 0 && !dir.empty()) {
         LogPathText = dir + "/MineLog.txt";
     }
 }
