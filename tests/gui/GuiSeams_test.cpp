@@ -31,6 +31,15 @@ void WhenModalOpens(std::function<void(QWidget*)> act) {
     timer->start(10);
 }
 
+// The dialog lists its directory asynchronously; until it has, a selection may not take, so
+// keep offering the file until the dialog closes.
+void AcceptFile(QFileDialog* d, const QString& file) {
+    d->selectFile(file);
+    static_cast<QDialog*>(d)->accept();
+    if (d->isVisible())
+        QTimer::singleShot(20, d, [d, file] { AcceptFile(d, file); });
+}
+
 class Receiver : public QObject {
   public:
     std::vector<std::pair<int, long>> Got;
@@ -82,8 +91,7 @@ TEST(QtFileChooser, StartsInTheDirectoryWithThePatternAndReturnsTheChoice) {
         title = d->windowTitle();
         directory = d->directory().absolutePath();
         filters = d->nameFilters();
-        d->selectFile(QString::fromStdString(dir.File("a.bvf")));
-        static_cast<QDialog*>(d)->accept();
+        AcceptFile(d, QString::fromStdString(dir.File("a.bvf")));
     });
     EXPECT_EQ(chooser.SelectFile("*.bvf", path, "FILE_MUST_EXIST"), 1);
     EXPECT_EQ(path, dir.File("a.bvf"));
@@ -103,9 +111,8 @@ TEST(QtFileChooser, NewNameOnlyWithoutFileMustExist) {
     QtFileChooser chooser;
     auto choose = [&](const std::string& option, std::string& path) {
         WhenModalOpens([&](QWidget* modal) {
-            auto* d = static_cast<QFileDialog*>(modal);
-            d->selectFile(QString::fromStdString(dir.File("new.txt")));
-            static_cast<QDialog*>(d)->accept();
+            AcceptFile(static_cast<QFileDialog*>(modal),
+                       QString::fromStdString(dir.File("new.txt")));
         });
         return chooser.SelectFile("*.txt", path, option);
     };

@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classlib/base/Launcher.h"
+
+// How the programs of the suite start one another. A program is started with its full path
+// and arguments written in double quotes, keyword then value: "RETURN_NAME" (the program to
+// start again on leaving) and "CURRENT_FILE" (the mining file to work on). Each argument is
+// one argv element that carries its own quotes; the receiver joins its argv with blanks into
+// one command line and reads it with GetQuotedToken (capacity LAUNCH_TOKEN_CAPACITY). A path
+// handed over by a desktop file association arrives unquoted, so it reaches the receiver as
+// the whole command line.
+
+constexpr std::size_t LAUNCH_TOKEN_CAPACITY = 300;
+
+// Program file names below the base directory.
+inline constexpr const char* CONTROL_CENTER_PROGRAM = "Kolvane";
+inline constexpr const char* BUILDER_PROGRAM = "KvBuilder";
+inline constexpr const char* EXPLORER_PROGRAM = "KvProfile";
+inline constexpr const char* VIEWER_PROGRAM = "KvViewer";
+
+// The text in double quotes, as every protocol argument is written.
+std::string Quoted(std::string_view text);
+// base + "/" + program.
+std::string ProgramPath(std::string_view baseDirectory, std::string_view program);
+// argv[1..argc-1] joined with single blanks (empty without arguments).
+std::string JoinArguments(int argc, const char* const* argv);
+
+// What a started program learned from its command line. Values are unquoted; an empty
+// "CURRENT_FILE" value leaves CurrentFile empty. Recognised is true when any keyword was seen.
+struct LaunchRequest {
+    std::string ReturnName;
+    std::string CurrentFile;
+    bool Debug = false;
+    bool Recognised = false;
+};
+
+// Reads keyword/value pairs; unknown tokens are skipped. "DEBUG" (no value) is accepted only
+// with acceptDebug (the builder and the explorer). A token of LAUNCH_TOKEN_CAPACITY
+// characters or more ends the process (exit 11), as GetQuotedToken does.
+LaunchRequest ReadLaunchCommandLine(std::string_view commandLine, bool acceptDebug);
+
+// The file to open at start: the request's CurrentFile, or, when no keyword was recognised,
+// the whole non-empty command line if it names a file that can be opened for reading (how a
+// desktop file association hands over a bare path). Empty when there is none.
+std::string FileToOpen(std::string_view commandLine, const LaunchRequest& request);
+
+// The arguments a program passes when it starts its return program: "CURRENT_FILE" and the
+// file in quotes, or nothing when it has no file.
+std::vector<std::string> ReturnArguments(const std::string& currentFile);
+
+// Starts request.ReturnName with ReturnArguments(currentFile), replacing this process.
+// Returns 0 when there is no return name, -1 when the start failed (errno from the attempt);
+// it does not return when the start succeeded.
+int StartReturnProgram(Launcher& launcher, const LaunchRequest& request,
+                       const std::string& currentFile);

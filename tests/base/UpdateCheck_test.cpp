@@ -1,0 +1,232 @@
+#include "classlib/base/UpdateCheck.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <atomic>
+#include <thread>
+
+#include "classlib/base/Registry.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(UpdateCheck, RequestBytes) {
+    const std::string expected =
+        "GET /cgi-bin/checkupdate.cgi HTTP/1.1\r\n"
+        "Host: updates.example.org\r\n"
+        "User-Agent: Mozilla/5.0 (Windows; U;, Windows NT 5.1; en-US; rv:1.8.1.1) "
+        "Gecko/20061204 Firefox/2.0.0.1\r\n"
+        "Accept: application/x-shockwave-flash,text/xml,application/xml,application/xhtml+xml,"
+        "text/html;q=0.9,text/plain;q=0.8,image/png,*/*;q=0.5\r\n"
+        "Accept-Language: en-us,en;q=0.5\r\n"
+        "Accept-Encoding: gzip,deflate\r\n"
+        "Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7\r\n"
+        "Keep-Alive: 300\r\n"
+        "Connection: keep-alive\r\n"
+        "Referer: Version 112707\r\n"
+        "\r\n";
+    EXPECT_EQ(UpdateRequest("updates.example.org"), expected);
+}
+
+struct ScanCase {
+    const char* Name;
+    std::vector<std::string> Pieces;
+    bool Found, Ended;
+    std::string Value;
+};
+
+TEST(UpdateCheck, ScannerAcrossPieces) {
+    const std::string forty(40, '7');
+    const ScanCase cases[] = {
+        {"plain answer", {"HTTP/1.1 200 OK\r\n\r\nVALUE:1.1.1200\r\n"}, true, true, "1.1.1200"},
+        {"marker split", {"xxVAL", "UE:2.0 rest"}, true, true, "2.0"},
+        {"marker ends a piece", {"abc VALUE:", "7 "}, true, true, "7"},
+        {"value ends a piece", {"VALUE:1.2", ".3\n"}, true, true, "1.2.3"},
+        {"doubled V restarts without a second look", {"VVALUE:9.9\n"}, false, false, ""},
+        {"broken marker then V", {"VALUEVALUE:5 "}, false, false, ""},
+        {"restart across pieces", {"VAL", "xVALUE:4\r"}, true, true, "4"},
+        {"blank ends", {"VALUE:a b"}, true, true, "a"},
+        {"carriage return ends", {"VALUE:a\rb"}, true, true, "a"},
+        {"empty value", {"VALUE:\n"}, true, true, ""},
+        {"at most 30 kept", {"VALUE:" + forty + "\n"}, true, true, std::string(30, '7')},
+        {"server closed before the end", {"VALUE:abc"}, true, false, "abc"},
+        {"after the end nothing changes", {"VALUE:1 ", "VALUE:2 "}, true, true, "1"},
+        {"lower case is not the marker", {"value:1 "}, false, false, ""},
+    };
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UpdateScanner s;
+        for (const std::string& p : c.Pieces)
+            ScanUpdatePiece(s, p);
+        EXPECT_EQ(s.Found, c.Found);
+        EXPECT_EQ(s.Ended, c.Ended);
+        EXPECT_EQ(s.Value, c.Value);
+    }
+}
+
+TEST(UpdateCheck, MarkerOnThe200ByteBoundary) {
+    const std::string answer = std::string(197, 'x') + "VALUE:3.4.5\r\n";
+    UpdateScanner s;
+    for (std::size_t at = 0; at < answer.size(); at += UPDATE_PIECE_SIZE) {
+        ScanUpdatePiece(s, std::string_view(answer).substr(at, UPDATE_PIECE_SIZE));
+    }
+    EXPECT_TRUE(s.Ended);
+    EXPECT_EQ(s.Value, "3.4.5");
+}
+
+TEST(UpdateCheck, ServerSetting) {
+    struct Case {
+        const char* Setting;
+        bool Ok;
+        const char* Host;
+        int Port;
+    };
+    const Case cases[] = {
+        {"updates.example.org", true, "updates.example.org", 80},
+        {"127.0.0.1:8080", true, "127.0.0.1", 8080},
+        {"host:65535", true, "host", 65535},
+        {"host:0", false, "", 80},
+        {"host:65536", false, "", 80},
+        {"host:", false, "", 80},
+        {"host:8o", false, "", 80},
+        {":80", false, "", 80},
+        {"", false, "", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Setting);
+        UpdateServer server;
+        EXPECT_EQ(ParseUpdateServer(c.Setting, server), c.Ok);
+        if (c.Ok) {
+            EXPECT_EQ(server.Host, c.Host);
+            EXPECT_EQ(server.Port, c.Port);
+        }
+    }
+}
+
+// A one-connection server on 127.0.0.1: it reads the request up to its empty line, then sends
+// the answer in the given pieces, or nothing at all while Silent, and closes.
+class TestServer {
+  public:
+    explicit TestServer(std::vector<std::string> pieces, bool silent = false)
+        : Pieces_(std::move(pieces)), Silent_(silent) {
+        Listen_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(Listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(Listen_, 4);
+        socklen_t len = sizeof a;
+        getsockname(Listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        Port = ntohs(a.sin_port);
+        Thread_ = std::thread([this] { Serve(); });
+    }
+    ~TestServer() {
+        Stop_ = true;
+        shutdown(Listen_, SHUT_RDWR);
+        Thread_.join();
+        close(Listen_);
+    }
+    int Port = 0;
+    std::string Request;
+    std::atomic<int> Connections{0};
+
+  private:
+    void Serve() {
+        const int c = accept(Listen_, nullptr, nullptr);
+        if (c < 0)
+            return;
+        ++Connections;
+        char buffer[512];
+        while (Request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = recv(c, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            Request.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (Silent_) {
+            while (!Stop_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else {
+            for (const std::string& p : Pieces_) {
+                send(c, p.data(), p.size(), MSG_NOSIGNAL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        close(c);
+    }
+    std::vector<std::string> Pieces_;
+    bool Silent_;
+    int Listen_ = -1;
+    std::atomic<bool> Stop_{false};
+    std::thread Thread_;
+};
+
+TEST(UpdateCheck, AsksTheServerAndReadsTheValue) {
+    Sandbox box;
+    TestServer server(
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nVAL", "UE:1.1.1200\r\n"});
+    std::string value;
+    EXPECT_EQ(RunUpdateCheck({"127.0.0.1", server.Port}, 3000, value), 0);
+    EXPECT_EQ(value, "1.1.1200");
+    EXPECT_EQ(server.Request, UpdateRequest("127.0.0.1"));
+}
+
+TEST(UpdateCheck, SilentServerIsLeftAfterTheTimeLimit) {
+    Sandbox box;
+    TestServer server({}, true);
+    std::string value = "old";
+    EXPECT_EQ(RunUpdateCheck({"127.0.0.1", server.Port}, 200, value), -1);
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm004 = 110\n"));
+}
+
+// A loopback port that was free a moment ago and has no listener.
+int UnusedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST(UpdateCheck, FailuresOnlyLog) {
+    Sandbox box;
+    std::string value;
+    EXPECT_EQ(RunUpdateCheck({"127.0.0.1", UnusedPort()}, 1000, value), -1);
+    EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm302\n"));
+    EXPECT_EQ(RunUpdateCheck({"no-such-host.invalid", 80}, 1000, value), -1);
+    EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm301\n"));
+    // The server closing before any marker is no value and no error line.
+    TestServer empty({"HTTP/1.1 204 No Content\r\n\r\n"});
+    EXPECT_EQ(RunUpdateCheck({"127.0.0.1", empty.Port}, 1000, value), -1);
+    EXPECT_FALSE(Contains(box.LogText(), "Comm004"));
+}
+
+TEST(UpdateCheck, ServerComesFromTheSettings) {
+    Sandbox box;
+    std::string value;
+    EXPECT_EQ(CheckForUpdate(1000, value), -1);
+    EXPECT_TRUE(
+        Contains(box.LogText(), "Integrator() - No update server set, update check skipped\n"));
+
+    TestServer server({"VALUE:2.0.1 "});
+    ASSERT_EQ(RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY,
+                          "127.0.0.1:" + std::to_string(server.Port)),
+              0);
+    EXPECT_EQ(CheckForUpdate(3000, value), 0);
+    EXPECT_EQ(value, "2.0.1");
+    EXPECT_EQ(server.Connections.load(), 1);
+}
+
+}  // namespace
