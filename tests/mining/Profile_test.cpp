@@ -2,46 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstring>
-
 #include "classlib/base/ByteReader.h"
+#include "tests/mining/MiningFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// Little-endian bytes placed at explicit offsets, written by the test itself so that the
-// golden blocks below do not depend on the writer they check.
-struct Bytes {
-    std::vector<std::uint8_t> Data;
-    explicit Bytes(std::size_t size = 0) : Data(size, 0) {}
-    void Int(std::size_t at, std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            Data.at(at + i) = std::uint8_t(std::uint32_t(v) >> (8 * i));
-    }
-    void Double(std::size_t at, double v) {
-        auto u = std::bit_cast<std::uint64_t>(v);
-        for (int i = 0; i < 8; ++i)
-            Data.at(at + i) = std::uint8_t(u >> (8 * i));
-    }
-    void Text(std::size_t at, const std::string& t) {
-        std::memcpy(Data.data() + at, t.data(), t.size());
-    }
-    void Append(const Bytes& b) { Data.insert(Data.end(), b.Data.begin(), b.Data.end()); }
-    void AppendInt(std::int32_t v) {
-        Data.resize(Data.size() + 4);
-        Int(Data.size() - 4, v);
-    }
-    void AppendDouble(double v) {
-        Data.resize(Data.size() + 8);
-        Double(Data.size() - 8, v);
-    }
-    void AppendCounted(const std::string& t) {  // length counts the terminator
-        AppendInt(std::int32_t(t.size() + 1));
-        Data.insert(Data.end(), t.begin(), t.end());
-        Data.push_back(0);
-    }
-};
 
 // The entry record's scalar fields and their offsets, as the block format places them.
 const std::vector<std::pair<std::size_t, double ProfileEntry::*>> DoubleFields = {

@@ -1,0 +1,453 @@
+#include "classlib/mining/BdfFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "classlib/base/Fatal.h"
+#include "classlib/base/Routines.h"
+#include "classlib/base/UserMessages.h"
+
+namespace {
+
+// Large enough that a pass over the file costs few system calls, small enough to stay cheap
+// for the many small files the programs open.
+constexpr std::int64_t CHUNK_BYTES = 1 << 20;
+
+std::int32_t LoadInt32(const std::uint8_t* p) {
+    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                        std::uint32_t(p[3]) << 24);
+}
+
+double LoadDouble(const std::uint8_t* p) {
+    std::uint64_t u = 0;
+    for (int i = 7; i >= 0; --i)
+        u = u << 8 | p[i];
+    return std::bit_cast<double>(u);
+}
+
+// pread until count bytes or the end of the file; the bytes read, or -1 on an error.
+std::int64_t ReadAt(int fd, void* out, std::int64_t count, std::int64_t offset) {
+    std::int64_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(fd, static_cast<char*>(out) + done, std::size_t(count - done),
+                            off_t(offset + done));
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool WriteAt(int fd, const void* data, std::int64_t count, std::int64_t offset) {
+    std::int64_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pwrite(fd, static_cast<const char*>(data) + done, std::size_t(count - done),
+                             off_t(offset + done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+std::int64_t FileSizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? std::int64_t(st.st_size) : -1;
+}
+
+// The base mean as an int32 the way a cast truncates it, kept defined for means no int32 holds.
+std::int32_t TruncatedMean(double mean) {
+    if (!(mean > -2147483649.0 && mean < 2147483648.0))
+        return 0;
+    return std::int32_t(mean);
+}
+
+}  // namespace
+
+BdfFile::BdfFile(std::string fileName) : FileName_(std::move(fileName)) {}
+
+BdfFile::~BdfFile() {
+    CloseStream();
+}
+
+void BdfFile::CloseStream() {
+    if (Fd_ >= 0)
+        ::close(Fd_);
+    Fd_ = -1;
+    HaveRecord_ = false;
+    ChunkFill_ = 0;
+}
+
+int BdfFile::Open() {
+    return Fd_ >= 0 ? Rewind() : Initialize();
+}
+
+int BdfFile::Close() {
+    CloseStream();
+    return 0;
+}
+
+Profile* BdfFile::GetProfile() {
+    if (!Profile_)
+        WriteLog("BdfFile::GetProfile()  Error: Returned NULL Pointer\n");
+    return Profile_.get();
+}
+
+bool BdfFile::ReadHeader(int fd, std::int32_t& dataLength, std::uint8_t* signature) {
+    std::uint8_t header[BDF_HEADER_SIZE];
+    if (ReadAt(fd, header, BDF_HEADER_SIZE, 0) != BDF_HEADER_SIZE)
+        return false;
+    dataLength = LoadInt32(header);
+    std::memcpy(signature, header + 4, BDF_SIGNATURE_SIZE);
+    return true;
+}
+
+// The data area must hold whole records and end before the option block that follows it.
+bool BdfFile::DataLengthFits(std::int32_t dataLength, int recordLength) const {
+    return dataLength >= BDF_SIGNATURE_SIZE && 4 + std::int64_t(dataLength) <= FileSize_ &&
+           recordLength > 0 && (dataLength - BDF_SIGNATURE_SIZE) % recordLength == 0;
+}
+
+int BdfFile::ComputeLayout(const Profile& profile, std::vector<Field>& fields, int& recordLength) {
+    const int count = profile.GetEntryCount();
+    if (count < 1 || profile.Entry(count - 1).Type != TYPE_INT)
+        return -1;
+    fields.assign(std::size_t(count), Field{});
+    std::int64_t length = 2;
+    for (int i = 0; i < count; ++i) {
+        const ProfileEntry& e = profile.Entry(i);
+        if (e.Length < 0 || e.Length > BDF_MAX_VALUE_LENGTH)
+            return -1;
+        if ((e.Type == TYPE_INT && e.Length != 4) || (e.Type == TYPE_REAL && e.Length != 8))
+            return -1;
+        fields[std::size_t(i)] = {e.StartCol, e.Length, e.Type};
+        length += e.Length + 2;
+    }
+    // Each value with its status byte and switch must lie inside the record, after the line
+    // status and its blank, and no two may share a byte.
+    std::vector<Field> sorted = fields;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Field& a, const Field& b) { return a.StartCol < b.StartCol; });
+    std::int64_t free = 2;
+    for (const Field& f : sorted) {
+        if (f.StartCol < free)
+            return -1;
+        free = std::int64_t(f.StartCol) + f.Width + 2;
+    }
+    if (free > length)
+        return -1;
+    recordLength = int(length);
+    return 0;
+}
+
+int BdfFile::Initialize() {
+    CloseStream();
+    int fd = ::open(FileName_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        LogF("BdfFile::Initialize() - Could not open file: %s\n", FileName_.c_str());
+        return -1;
+    }
+    auto fail = [&](int result) {
+        ::close(fd);
+        return result;
+    };
+    FileSize_ = FileSizeOf(fd);
+    std::int32_t dataLength = 0;
+    std::uint8_t signature[BDF_SIGNATURE_SIZE];
+    if (!ReadHeader(fd, dataLength, signature) ||
+        std::memcmp(signature, BDF_SIGNATURE, sizeof BDF_SIGNATURE) != 0)
+        return fail(-2);
+    if (dataLength < BDF_SIGNATURE_SIZE || 4 + std::int64_t(dataLength) > FileSize_) {
+        LogF("BdfFile::Initialize() - Invalid DataLength: %d in %s\n", dataLength,
+             FileName_.c_str());
+        return fail(-1);
+    }
+
+    // The trailer is read through a stream so that only what its checked counts ask for is
+    // ever held in memory.
+    std::FILE* stream = std::fopen(FileName_.c_str(), "rb");
+    if (!stream || std::fseek(stream, 4 + long(dataLength), SEEK_SET) != 0) {
+        if (stream)
+            std::fclose(stream);
+        LogF("BdfFile::Initialize() - Could not open file: %s\n", FileName_.c_str());
+        return fail(-1);
+    }
+    ByteReader reader(stream);
+    Options options;
+    // A wrong slot count is logged by ReadOptions and the profile block is then read from
+    // right after the count, where it fails its own checks; only a short block stops here.
+    if (options.ReadOptions(reader) != 0 && reader.Failed()) {
+        std::fclose(stream);
+        LogF("BdfFile::Initialize() - Option block is truncated in %s\n", FileName_.c_str());
+        return fail(-1);
+    }
+    auto profile = std::make_unique<Profile>(this);
+    int read = profile->ReadBinary(reader);
+    std::fclose(stream);
+    if (read != 0) {
+        LogF("BdfFile::OpenFile() - Profile could not read from: %s\n", FileName_.c_str());
+        return fail(-1);
+    }
+    std::vector<Field> fields;
+    int recordLength = 0;
+    if (ComputeLayout(*profile, fields, recordLength) != 0) {
+        LogF("BdfFile::Initialize() - Invalid record layout in %s\n", FileName_.c_str());
+        return fail(-1);
+    }
+    if (!DataLengthFits(dataLength, recordLength)) {
+        LogF("BdfFile::Initialize() - DataLength %d does not hold records of %d bytes in %s\n",
+             dataLength, recordLength, FileName_.c_str());
+        return fail(-1);
+    }
+    ::close(fd);
+
+    static_cast<Options&>(*this) = options;
+    if (Profile_) {
+        Profile_->ReplaceContents(std::move(*profile));
+    } else {
+        Profile_ = std::move(profile);
+    }
+    Profile_->SetBoundFile(this);
+    DataLength_ = dataLength;
+    return Rewind();
+}
+
+int BdfFile::Rewind() {
+    CloseStream();
+    Fd_ = ::open(FileName_.c_str(), O_RDWR | O_CLOEXEC);
+    if (Fd_ < 0) {
+        LogF("BdfFile::Rewind() Can't open file: %s\n", FileName_.c_str());
+        return -1;
+    }
+    FileSize_ = FileSizeOf(Fd_);
+    std::uint8_t signature[BDF_SIGNATURE_SIZE];
+    std::int32_t dataLength = 0;
+    // The layout is taken again from the profile, so a changed profile cannot steer a read
+    // outside the record.
+    if (!Profile_ || !ReadHeader(Fd_, dataLength, signature) ||
+        ComputeLayout(*Profile_, Fields_, RecordLength_) != 0 ||
+        !DataLengthFits(dataLength, RecordLength_)) {
+        LogF("BdfFile::Rewind() - File does not match its profile: %s\n", FileName_.c_str());
+        CloseStream();
+        Fields_.clear();
+        Record_.clear();
+        RecordLength_ = 0;
+        return -1;
+    }
+    DataLength_ = dataLength;
+    Record_.assign(std::size_t(RecordLength_), 0);
+    const std::int64_t perChunk = std::max<std::int64_t>(1, CHUNK_BYTES / RecordLength_);
+    Chunk_.resize(std::size_t(perChunk * RecordLength_));
+    Position_ = BDF_SIGNATURE_SIZE;
+    return 0;
+}
+
+bool BdfFile::FetchRecord(std::int64_t offset) {
+    const std::int64_t dataEnd = 4 + std::int64_t(DataLength_);
+    if (offset + RecordLength_ > dataEnd) {
+        // Past the data a whole record is still "read" when the file holds one there (the
+        // option block); its bytes are of no use to anyone, so they are not fetched.
+        return FileSize_ - offset >= RecordLength_;
+    }
+    if (offset < ChunkStart_ || offset + RecordLength_ > ChunkStart_ + ChunkFill_) {
+        const std::int64_t want =
+            std::min<std::int64_t>(std::int64_t(Chunk_.size()), dataEnd - offset);
+        const std::int64_t got = ReadAt(Fd_, Chunk_.data(), want, offset);
+        ChunkStart_ = offset;
+        ChunkFill_ = std::max<std::int64_t>(got, 0);
+        if (ChunkFill_ < RecordLength_)
+            return false;
+    }
+    std::memcpy(Record_.data(), Chunk_.data() + (offset - ChunkStart_), Record_.size());
+    return true;
+}
+
+int BdfFile::ReadNextLine(int skipDeleted) {
+    HaveRecord_ = false;
+    if (Fd_ < 0 || Position_ >= DataLength_)
+        return -1;
+    for (;;) {
+        if (!FetchRecord(4 + Position_))
+            return -1;
+        Position_ += RecordLength_;
+        if (skipDeleted == 1) {
+            if (Position_ > DataLength_) {
+                WriteLog("BdfFile() - ReadNextLine - EOF # 2.\n");
+                return -1;
+            }
+            if (Record_[0] == 'D')
+                continue;
+        }
+        HaveRecord_ = true;
+        return RecordLength_;
+    }
+}
+
+int BdfFile::RewriteLine() {
+    if (Fd_ < 0 || !HaveRecord_) {
+        WriteLog("BdfFile::RewriteLine() - No current record\n");
+        return -1;
+    }
+    const std::int64_t offset = 4 + Position_ - RecordLength_;
+    if (!WriteAt(Fd_, Record_.data(), RecordLength_, offset)) {
+        WriteLog("BdfFile::RewriteLine() - Write failed\n");
+        return -1;
+    }
+    // Keep the read-ahead copy equal to the file.
+    if (offset >= ChunkStart_ && offset + RecordLength_ <= ChunkStart_ + ChunkFill_)
+        std::memcpy(Chunk_.data() + (offset - ChunkStart_), Record_.data(), Record_.size());
+    return 0;
+}
+
+const BdfFile::Field& BdfFile::FieldAt(int index, const char* operation) const {
+    if (index < 0 || index >= int(Fields_.size())) {
+        char line[200];
+        std::snprintf(line, sizeof line, "BdfFile::%s() - invalid index: %d\n", operation, index);
+        Fatal(1, line);
+    }
+    return Fields_[std::size_t(index)];
+}
+
+std::int32_t BdfFile::GetInt(int index, char& status) {
+    const Field& f = FieldAt(index, "GetInt");
+    if (f.Type != TYPE_INT) {
+        char line[200];
+        std::snprintf(line, sizeof line, "BdfFile::GetInt() - Type mismatch: %x\n", f.Type);
+        Fatal(1, line);
+    }
+    const std::uint8_t* p = Record_.data() + f.StartCol;
+    if (p[5] == 'M')
+        return TruncatedMean(Profile_->Entry(index).BaseMean);
+    status = char(p[4]);
+    return LoadInt32(p);
+}
+
+double BdfFile::GetReal(int index, char& status) {
+    const Field& f = FieldAt(index, "GetReal");
+    const std::uint8_t* p = Record_.data() + f.StartCol;
+    double value;
+    if (f.Type == TYPE_REAL) {
+        value = LoadDouble(p);
+    } else if (f.Type == TYPE_INT) {
+        value = LoadInt32(p);
+    } else {
+        char line[200];
+        std::snprintf(line, sizeof line, "BdfFile::GetReal() - Type mismatch: %x\n", f.Type);
+        Fatal(1, line);
+    }
+    status = char(p[f.Width]);
+    if (p[f.Width + 1] == 'M')
+        value = Profile_->Entry(index).BaseMean;
+    return value;
+}
+
+const std::string& BdfFile::GetChar(int index) {
+    const Field& f = FieldAt(index, "GetChar");
+    if (f.Width >= 999) {
+        char line[200];
+        std::snprintf(line, sizeof line, "BdfFile::GetChar() - Variable length too large: %d\n",
+                      f.Width);
+        Fatal(1, line);
+    }
+    const char* p = reinterpret_cast<const char*>(Record_.data()) + f.StartCol;
+    const void* zero = std::memchr(p, 0, std::size_t(f.Width));
+    Text_.assign(p, zero ? std::size_t(static_cast<const char*>(zero) - p) : std::size_t(f.Width));
+    return Text_;
+}
+
+char BdfFile::GetVariableStatus(int index) const {
+    const Field& f = FieldAt(index, "GetVariableStatus");
+    return char(Record_[std::size_t(f.StartCol + f.Width)]);
+}
+
+char BdfFile::GetSubstituteSwitch(int index) const {
+    const Field& f = FieldAt(index, "SetSubstituteSwitch");
+    return char(Record_[std::size_t(f.StartCol + f.Width + 1)]);
+}
+
+void BdfFile::SetSubstituteSwitch(int index, char value) {
+    const Field& f = FieldAt(index, "SetSubstituteSwitch");
+    Record_[std::size_t(f.StartCol + f.Width + 1)] = std::uint8_t(value);
+}
+
+char BdfFile::GetLineStatus() const {
+    return Record_.empty() ? ' ' : char(Record_[0]);
+}
+
+void BdfFile::MarkLineDeleted() {
+    if (!Record_.empty())
+        Record_[0] = 'D';
+}
+
+void BdfFile::ClearLineStatus() {
+    if (!Record_.empty())
+        Record_[0] = ' ';
+}
+
+std::int32_t BdfFile::GetClusterId() const {
+    if (Fields_.empty())
+        return -1;
+    return LoadInt32(Record_.data() + Fields_.back().StartCol);
+}
+
+int BdfFile::WriteProfile(ByteWriter& writer) const {
+    if (!Profile_)
+        return -1;
+    WriteOptions(writer);
+    Profile_->WriteBinary(writer);
+    return 0;
+}
+
+int BdfFile::UpdateProfile() {
+    CloseStream();
+    if (!Profile_) {
+        WriteLog("BdfFile::GetProfile()  Error: Returned NULL Pointer\n");
+        return -1;
+    }
+    int fd = ::open(FileName_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        LogF("BdfFile::UpdateProfile() - Can't open file: %s\n", FileName_.c_str());
+        return -1;
+    }
+    FileSize_ = FileSizeOf(fd);
+    std::int32_t dataLength = 0;
+    std::uint8_t signature[BDF_SIGNATURE_SIZE];
+    if (!ReadHeader(fd, dataLength, signature) || dataLength < BDF_SIGNATURE_SIZE ||
+        4 + std::int64_t(dataLength) > FileSize_) {
+        LogF("BdfFile::UpdateProfile() - Invalid DataLength in %s\n", FileName_.c_str());
+        ::close(fd);
+        return -1;
+    }
+    ByteWriter writer;
+    WriteProfile(writer);
+    const bool written =
+        WriteAt(fd, writer.Buffer().data(), std::int64_t(writer.Buffer().size()), 4 + dataLength);
+    if (::close(fd) != 0 || !written) {
+        LogF("BdfFile::UpdateProfile() - Write failed: %s\n", FileName_.c_str());
+        return -1;
+    }
+    Messages().ShowMessage("File Has Been Updated/Created", "Note:");
+    return 0;
+}
+
+void BdfFile::DumpCurrent() const {
+    LogF("DumpCurrent - Length: %ld \n", long(RecordLength_));
+    static const char digits[] = "0123456789ABCDEF";
+    std::string line = "DUMP: ";
+    line.reserve(line.size() + 2 * Record_.size() + 1);
+    for (std::uint8_t b : Record_) {
+        line.push_back(digits[b >> 4]);
+        line.push_back(digits[b & 15]);
+    }
+    line.push_back('\n');
+    WriteLog(line);
+}

@@ -1,0 +1,137 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "classlib/base/ByteReader.h"
+#include "classlib/base/Options.h"
+#include "classlib/mining/Profile.h"
+
+// Layout of a mining file (.ydf), little-endian:
+//   0                  int32 DataLength: 9 + record count x record length
+//   4                  9 bytes signature "YDFFILE", a zero byte, one byte readers ignore
+//   13                 the records
+//   4 + DataLength     option block (Options, 5604 bytes)
+//   then               profile block (Profile)
+// A record is the line status (' ' or 'D'), a blank, then per profile entry its value (int32
+// for 'I', double for 'R', Length text bytes otherwise) at its StartCol, the value's status
+// byte ('G', 'M', 'I') and its substitute switch (' ' or 'M'). The record length is
+// 2 + the sum over all entries of (Length + 2); the last entry is the Cluster column.
+constexpr int BDF_HEADER_SIZE = 13;
+constexpr int BDF_SIGNATURE_SIZE = 9;
+constexpr char BDF_SIGNATURE[] = "YDFFILE";
+// The widest text value a builder lays out (a field of its widest column and a terminator).
+constexpr int BDF_MAX_VALUE_LENGTH = 5000;
+
+// An open mining file: its options (this object is the option store), its profile and the
+// current record, read one after another through a buffer of many records.
+//
+// Value access (GetInt, GetReal, GetChar, the status and switch operations) works on the
+// current record; an index outside 0..field count-1 or a wrong type ends the process (exit 1)
+// after a log line. Used by one thread at a time.
+class BdfFile : public Options {
+  public:
+    static constexpr int TYPE_INT = 'I';
+    static constexpr int TYPE_REAL = 'R';
+    static constexpr int TYPE_CHAR = 'C';
+
+    explicit BdfFile(std::string fileName);
+    ~BdfFile();
+    BdfFile(const BdfFile&) = delete;
+    BdfFile& operator=(const BdfFile&) = delete;
+
+    // Rewind when the file is open, else Initialize; their result.
+    int Open();
+    // Opens and checks the file and loads its options and profile (replacing those of an
+    // earlier open; the Profile object stays the same one, so pointers to it remain valid).
+    // 0; -2 when the file is not a mining file (no log line); -1 with a log line when it cannot
+    // be opened, or its DataLength, option block, profile block or record layout is damaged.
+    int Initialize();
+    // Reopens the file and goes back to the first record. 0, or -1 with a log line.
+    int Rewind();
+    int Close();
+
+    // The profile, or null (with a log line) before a successful Initialize.
+    Profile* GetProfile();
+
+    // The next record: its length, or -1 at the end of the data. With skipDeleted 1, records
+    // marked 'D' are passed over; when the data ends while skipping, "EOF # 2" is logged.
+    int ReadNextLine(int skipDeleted);
+    // Writes the current record back in place (exactly its bytes); the next ReadNextLine goes
+    // on after it. -1 with a log line when there is no current record or the write fails.
+    int RewriteLine();
+
+    // An 'I' value. With the substitute switch 'M' it is the base mean truncated toward zero
+    // and status is left as it was; else status receives the value's status byte.
+    std::int32_t GetInt(int index, char& status);
+    // An 'R' value (or an 'I' value as a double); the base mean when the switch is 'M'. Status
+    // always receives the stored status byte.
+    double GetReal(int index, char& status);
+    // The text of the value, up to its first zero byte; valid until the next GetChar.
+    const std::string& GetChar(int index);
+    char GetVariableStatus(int index) const;
+    char GetSubstituteSwitch(int index) const;
+    void SetSubstituteSwitch(int index, char value);
+
+    char GetLineStatus() const;
+    void MarkLineDeleted();
+    void ClearLineStatus();
+    // The int32 in the Cluster column (the last entry) of the current record.
+    std::int32_t GetClusterId() const;
+
+    // Writes the option block and the profile block behind the records, in place, closes the
+    // file and tells the user "File Has Been Updated/Created". 0; -1 with a log line (and no
+    // message) when the file cannot be reopened or written or there is no profile.
+    int UpdateProfile();
+    // The option block and the profile block at the writer's position. -1 without a profile.
+    int WriteProfile(ByteWriter& writer) const;
+    // Logs the record length and the current record in hexadecimal.
+    void DumpCurrent() const;
+
+    const std::string& FileName() const { return FileName_; }
+    int GetFieldCount() const { return int(Fields_.size()); }
+    int GetRecordLength() const { return RecordLength_; }
+    std::int32_t GetDataLength() const { return DataLength_; }
+    std::span<const std::uint8_t> CurrentRecord() const { return Record_; }
+
+    // Where each entry's value lies in a record, from the profile: value width by type (4 'I',
+    // 8 'R', Length otherwise), status byte behind it, switch behind that.
+    struct Field {
+        int StartCol = 0;
+        int Width = 0;
+        int Type = 0;
+    };
+    // Fills fields and recordLength from the profile. -1 when the layout cannot describe a
+    // record: no entries, a last entry that is not 'I', an 'I' or 'R' whose Length is not 4 or
+    // 8, a Length outside 0..BDF_MAX_VALUE_LENGTH, or values that overlap or lie outside the
+    // record.
+    static int ComputeLayout(const Profile& profile, std::vector<Field>& fields, int& recordLength);
+
+  private:
+    const Field& FieldAt(int index, const char* operation) const;
+    bool FetchRecord(std::int64_t offset);
+    bool ReadHeader(int fd, std::int32_t& dataLength, std::uint8_t* signature);
+    bool DataLengthFits(std::int32_t dataLength, int recordLength) const;
+    void CloseStream();
+
+    std::string FileName_;
+    int Fd_ = -1;
+    std::unique_ptr<Profile> Profile_;
+    std::vector<Field> Fields_;
+    int RecordLength_ = 0;
+    std::vector<std::uint8_t> Record_;
+    bool HaveRecord_ = false;
+    std::string Text_;
+
+    std::int32_t DataLength_ = 0;
+    std::int64_t Position_ = 0;  // bytes of the data area consumed: 9 after a rewind
+    std::int64_t FileSize_ = 0;
+
+    // The read-ahead buffer: whole records of the data area starting at file offset
+    // ChunkStart_.
+    std::vector<std::uint8_t> Chunk_;
+    std::int64_t ChunkStart_ = 0;
+    std::int64_t ChunkFill_ = 0;
+};

@@ -1,0 +1,112 @@
+#include "classlib/mining/BdfWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "classlib/base/Routines.h"
+#include "classlib/mining/BdfFile.h"
+
+BdfWriter::~BdfWriter() {
+    if (Stream_)
+        std::fclose(Stream_);
+}
+
+int BdfWriter::LayOutRecord(Profile& profile) {
+    int column = 2;
+    for (int i = 0; i < profile.GetEntryCount(); ++i) {
+        ProfileEntry& e = profile.Entry(i);
+        if (e.Type == BdfFile::TYPE_INT)
+            e.Length = 4;
+        if (e.Type == BdfFile::TYPE_REAL)
+            e.Length = 8;
+        e.StartCol = column;
+        column += e.Length + 2;
+    }
+    return column;
+}
+
+int BdfWriter::Failed(const char* line) {
+    if (!Failed_)
+        LogF("BdfWriter::%s %s\n", line, Path_.c_str());
+    Failed_ = true;
+    return -1;
+}
+
+int BdfWriter::Create(const std::string& path, std::uint8_t versionByte) {
+    Path_ = path;
+    Stream_ = std::fopen(path.c_str(), "w+b");
+    if (!Stream_)
+        return Failed("Create() - Can't open Output File:");
+    ByteWriter header(Stream_);
+    header.WriteInt32(0);
+    header.WriteBytes(BDF_SIGNATURE, sizeof BDF_SIGNATURE);  // seven letters and a zero byte
+    header.WriteBytes(&versionByte, 1);
+    return header.Failed() ? Failed("Create() - Write failed:") : 0;
+}
+
+void BdfWriter::BeginRecord(char lineStatus) {
+    Record_ = ByteWriter();
+    const char start[2] = {lineStatus, ' '};
+    Record_.WriteBytes(start, 2);
+}
+
+void BdfWriter::PutInt(std::int32_t value, char status) {
+    Record_.WriteInt32(value);
+    const char tail[2] = {status, ' '};
+    Record_.WriteBytes(tail, 2);
+}
+
+void BdfWriter::PutReal(double value, char status) {
+    Record_.WriteDouble(value);
+    const char tail[2] = {status, ' '};
+    Record_.WriteBytes(tail, 2);
+}
+
+void BdfWriter::PutChar(std::string_view text, int length, char status) {
+    if (length > 0) {
+        std::string field(std::size_t(length), '\0');
+        std::memcpy(field.data(), text.data(), std::min(text.size(), std::size_t(length - 1)));
+        Record_.WriteBytes(field.data(), field.size());
+    }
+    const char tail[2] = {status, ' '};
+    Record_.WriteBytes(tail, 2);
+}
+
+int BdfWriter::EndRecord() {
+    return WriteRecord(Record_.Bytes());
+}
+
+int BdfWriter::WriteRecord(std::span<const std::uint8_t> record) {
+    if (Failed_ || !Stream_)
+        return Failed("WriteRecord() - No file:");
+    if (FirstRecordLength_ < 0)
+        FirstRecordLength_ = std::int64_t(record.size());
+    if (std::int64_t(record.size()) != FirstRecordLength_)
+        return Failed("WriteRecord() - Record length differs:");
+    // DataLength is an int32 and counts the signature too.
+    if (RecordBytes_ + std::int64_t(record.size()) >
+        std::numeric_limits<std::int32_t>::max() - BDF_SIGNATURE_SIZE)
+        return Failed("WriteRecord() - File too large:");
+    if (std::fwrite(record.data(), 1, record.size(), Stream_) != record.size())
+        return Failed("WriteRecord() - Write failed:");
+    RecordBytes_ += std::int64_t(record.size());
+    ++RecordCount_;
+    return 0;
+}
+
+int BdfWriter::Finish(const Options& options, const Profile& profile) {
+    if (Failed_ || !Stream_)
+        return Failed("Finish() - No file:");
+    ByteWriter trailer(Stream_);
+    options.WriteOptions(trailer);
+    profile.WriteBinary(trailer);
+    ByteWriter length;
+    length.WriteInt32(std::int32_t(RecordBytes_ + BDF_SIGNATURE_SIZE));
+    bool ok = !trailer.Failed() && std::fflush(Stream_) == 0 &&
+              std::fseek(Stream_, 0, SEEK_SET) == 0 &&
+              std::fwrite(length.Buffer().data(), 1, 4, Stream_) == 4;
+    ok = std::fclose(Stream_) == 0 && ok;
+    Stream_ = nullptr;
+    return ok ? 0 : Failed("Finish() - Write failed:");
+}
