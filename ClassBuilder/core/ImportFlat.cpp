@@ -1,0 +1,365 @@
+#include "ClassBuilder/core/ImportFlat.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "ClassBuilder/core/BuildLayout.h"
+#include "classlib/base/ByteReader.h"
+#include "classlib/base/Options.h"
+#include "classlib/base/Progress.h"
+#include "classlib/base/Routines.h"
+#include "classlib/base/UserMessages.h"
+#include "classlib/mining/BdfFile.h"
+#include "classlib/mining/BdfWriter.h"
+#include "classlib/mining/Profile.h"
+
+namespace {
+
+enum class IntegerText { Valid, Invalid, OutOfRange };
+
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+IntegerText ParseInteger(std::string_view text, std::int32_t& value) {
+    text = TrimBlanks(text);
+    if (text.empty())
+        return IntegerText::Invalid;
+    std::size_t i = 0;
+    const bool negative = text[0] == '-';
+    if (text[0] == '+' || text[0] == '-')
+        i = 1;
+    // Accumulated as a negative number so that the most negative int32 fits too.
+    std::int64_t magnitude = 0;
+    bool overflow = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!IsDigit(c))
+            return IntegerText::Invalid;
+        if (!overflow) {
+            magnitude = magnitude * 10 + (c - '0');
+            overflow = magnitude > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
+        }
+    }
+    if (overflow || (!negative && magnitude > std::numeric_limits<std::int32_t>::max())) {
+        return IntegerText::OutOfRange;
+    }
+    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return IntegerText::Valid;
+}
+
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Records are composed this many at a time in one buffer, so a record costs no allocation.
+constexpr int RECORDS_PER_CHUNK = 256;
+
+const std::array<char, MAX_CHARACTER_WIDTH + 1> ZeroBytes{};
+
+struct Kept {
+    int Index;     // layout record
+    int Letter;    // 'I', 'R' or 'C'
+    int Width;     // 'C': the field's columns
+    int Decimals;  // 'R'
+};
+
+}  // namespace
+
+int IsIntegerText(std::string_view text) {
+    std::int32_t ignored = 0;
+    return ParseInteger(text, ignored) == IntegerText::Invalid ? -1 : 0;
+}
+
+int ParseRealText(std::string_view text, double& value, int decimals) {
+    const std::string_view t = TrimBlanks(text);
+    if (t.empty() || t == "." || t == "+" || t == "-")
+        return -1;
+    int points = 0;
+    for (std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '.') {
+            if (++points > 1)
+                return -1;
+        } else if (!IsDigit(c) && c != '+' && c != '-') {
+            return -1;
+        }
+    }
+    // The longest number at the start, as strtod reads it: "1-2" is 1, "-." and "+-5" are 0.
+    double v = 0.0;
+    std::string_view number = t;
+    if (number[0] == '+')
+        number.remove_prefix(1);
+    if (!number.empty() && number[0] != '+' && !(t[0] == '+' && number[0] == '-')) {
+        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+        (void)ptr;
+        if (ec == std::errc::invalid_argument) {
+            v = 0.0;
+        } else if (ec == std::errc::result_out_of_range) {
+            v = std::strtod(std::string(number).c_str(), nullptr);
+            if (!std::isfinite(v))
+                return -1;
+        }
+    }
+    if (points == 0) {
+        for (int d = 0; d < decimals && d < 400; ++d)
+            v /= 10;
+    }
+    value = v;
+    return 0;
+}
+
+ImportFlat::ImportFlat(std::string miningFileName, const BuildLayout& layout,
+                       std::string inputFileName)
+    : MiningFileName_(std::move(miningFileName)),
+      Layout_(layout),
+      InputFileName_(std::move(inputFileName)) {}
+
+ImportFlat::~ImportFlat() = default;
+
+int ImportFlat::GetLine(LineReader& reader, std::string_view& line, int capacity) {
+    const LineReader::Result result =
+        reader.Next(line, capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
+    if (result == LineReader::Result::End)
+        return -1;
+    if (result == LineReader::Result::TooLong) {
+        LogF("Error: Input Line length limit of %d exceeded\n", capacity);
+        return -1;
+    }
+    return static_cast<int>(line.size());
+}
+
+int ImportFlat::ReadNextLine() {
+    if (!Reader_)
+        return -1;
+    return GetLine(*Reader_, Line_, IMPORT_LINE_CAPACITY);
+}
+
+std::string_view ImportFlat::FieldText(int k) const {
+    const BuildVariable& v = Layout_.Variables[static_cast<std::size_t>(k)];
+    if (v.BeginOffset < 0 || v.EndOffset <= v.BeginOffset ||
+        static_cast<std::size_t>(v.BeginOffset) >= Line_.size()) {
+        return {};
+    }
+    return Line_.substr(static_cast<std::size_t>(v.BeginOffset),
+                        static_cast<std::size_t>(v.EndOffset - v.BeginOffset));
+}
+
+std::int32_t ImportFlat::GetIntField(int k, char& status) const {
+    const std::string_view text = FieldText(k);
+    if (IsBlank(text)) {
+        status = 'M';
+        return 0;
+    }
+    std::int32_t value = 0;
+    if (ParseInteger(text, value) != IntegerText::Valid) {
+        status = 'I';
+        return 0;
+    }
+    status = 'G';
+    return value;
+}
+
+double ImportFlat::GetRealField(int k, char& status) const {
+    const std::string_view text = FieldText(k);
+    if (IsBlank(text)) {
+        status = 'M';
+        return 0.0;
+    }
+    double value = 0.0;
+    if (ParseRealText(text, value, Layout_.Variables[static_cast<std::size_t>(k)].Decimals) != 0) {
+        status = 'I';
+        return 0.0;
+    }
+    status = 'G';
+    return value;
+}
+
+std::string_view ImportFlat::GetCharField(int k, char& status) const {
+    const std::string_view text = FieldText(k);
+    status = IsBlank(text) ? 'M' : 'G';
+    return text;
+}
+
+int ImportFlat::CreateImportFile(Progress* progress, int count, const std::string& option,
+                                 const std::string& rawFileName) {
+    LinesWritten_ = 0;
+    if (progress) {
+        progress->SetTitle("Creating File");
+        progress->SetItemLabel("Processing Line");
+    }
+    if (!option.empty() && option != "SKIP_FIRST_LINE") {
+        LogF("ImportFlat::CreateImportFile() - Invalid Option: %s\n", option.c_str());
+        return -1;
+    }
+
+    // The kept variables, checked before anything is created so that a refused layout never
+    // replaces an existing file.
+    std::vector<Kept> kept;
+    count = std::clamp(count, 0, MAX_BUILD_VARIABLES);
+    for (int k = 0; k < count; ++k) {
+        const BuildVariable& v = Layout_.Variables[static_cast<std::size_t>(k)];
+        if (v.Type == TYPE_SKIP)
+            continue;
+        if (v.BeginOffset < 0 || v.EndOffset < v.BeginOffset) {
+            LogF("ImportFlat::CreateImportFile() - Invalid columns of %s: %d to %d\n",
+                 v.Name.c_str(), v.BeginOffset, v.EndOffset);
+            return -1;
+        }
+        const int width = v.EndOffset - v.BeginOffset;
+        if (v.Type == TYPE_CHARACTER && width > MAX_CHARACTER_WIDTH) {
+            Messages().ShowMessage("The character variable " + v.Name + " is " +
+                                       std::to_string(width) +
+                                       " columns wide; a mining file holds character values "
+                                       "of at most " +
+                                       std::to_string(MAX_CHARACTER_WIDTH) + " characters.",
+                                   "Note");
+            return -1;
+        }
+        const int letter = v.Type == TYPE_INTEGER ? 'I' : v.Type == TYPE_DECIMAL ? 'R' : 'C';
+        kept.push_back({k, letter, width, v.Decimals});
+    }
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(InputFileName_.c_str(), "rb"),
+                                                          &std::fclose);
+    if (!input) {
+        LogF("ImportFlat::CreateImportFile() - Can't open Input File: %s\n",
+             InputFileName_.c_str());
+        return -1;
+    }
+    auto writer = std::make_unique<BdfWriter>();
+    if (writer->Create(MiningFileName_) != 0) {
+        LogF("ImportFlat::CreateImportFile() - Can't open Output File: %s\n",
+             MiningFileName_.c_str());
+        return -1;
+    }
+    // Every way out but the finished file takes the partial file away with it.
+    const auto discard = [&](int result) {
+        writer.reset();
+        std::remove(MiningFileName_.c_str());
+        return result;
+    };
+
+    Profile profile;
+    profile.SetDataFileName(rawFileName);
+    profile.SetOriginalFileName(MiningFileName_);
+    const int entries = static_cast<int>(kept.size()) + 1;
+    profile.CreateEntries(entries);
+    for (int j = 0; j < entries - 1; ++j) {
+        const BuildVariable& v = Layout_.Variables[static_cast<std::size_t>(kept[j].Index)];
+        profile.SetType(j, kept[j].Letter);
+        profile.SetName(j, v.Name);
+        profile.SetDescription(j, v.Description);
+        if (kept[j].Letter == 'C')
+            profile.SetLength(j, kept[j].Width + 1);
+    }
+    profile.SetType(entries - 1, 'I');
+    profile.SetName(entries - 1, "Cluster");
+    profile.SetDescription(entries - 1, "Cluster ID");
+    const int recordLength = BdfWriter::LayOutRecord(profile);
+
+    Reader_ = std::make_unique<LineReader>(input.get());
+    long inputLine = 0;
+    if (option == "SKIP_FIRST_LINE") {
+        std::string_view dropped;
+        Reader_->Next(dropped, IMPORT_LINE_CAPACITY);
+        ++inputLine;
+    }
+
+    ByteWriter chunk;
+    int inChunk = 0;
+    const auto flush = [&]() {
+        const std::span<const std::uint8_t> bytes = chunk.Bytes();
+        for (int r = 0; r < inChunk; ++r) {
+            const auto record = bytes.subspan(static_cast<std::size_t>(r) * recordLength,
+                                              static_cast<std::size_t>(recordLength));
+            if (writer->WriteRecord(record) != 0)
+                return false;
+        }
+        chunk = ByteWriter();
+        inChunk = 0;
+        return true;
+    };
+    const auto writeFailed = [&]() {
+        Messages().ShowMessage("Unable to write the mining file " + MiningFileName_ +
+                                   ". There may not be enough space left on the disk.",
+                               "Note!");
+        return discard(-1);
+    };
+
+    long lines = 0;
+    for (;;) {
+        const int n = ReadNextLine();
+        ++inputLine;
+        if (n <= 0) {
+            const bool tooLong = n < 0 && Reader_->FullLength() >= IMPORT_LINE_CAPACITY;
+            if (n == 0 || tooLong) {
+                LogF(
+                    "ImportFlat::CreateImportFile() - Stopped at input line %ld (%s), %ld "
+                    "records written\n",
+                    inputLine, n == 0 ? "an empty line" : "a line too long", lines);
+            }
+            break;
+        }
+        ++lines;
+        if (lines % 100 == 0 && progress && progress->SetItemText(std::to_string(lines))) {
+            LinesWritten_ = static_cast<int>(lines - 1);
+            return discard(-2);
+        }
+        if (BDF_SIGNATURE_SIZE + std::int64_t(lines) * recordLength > MaxDataLength) {
+            LogF("ImportFlat::CreateImportFile() - DataLength limit reached at input line %ld\n",
+                 inputLine);
+            Messages().ShowMessage("The records would pass " + std::to_string(MaxDataLength) +
+                                       " bytes, the most a mining file can count, at input "
+                                       "line " +
+                                       std::to_string(inputLine) + ". No mining file was written.",
+                                   "Note");
+            return discard(-1);
+        }
+
+        chunk.WriteBytes("  ", 2);
+        char status = 'G';
+        for (const Kept& v : kept) {
+            if (v.Letter == 'I') {
+                chunk.WriteInt32(GetIntField(v.Index, status));
+            } else if (v.Letter == 'R') {
+                chunk.WriteDouble(GetRealField(v.Index, status));
+            } else {
+                const std::string_view text = GetCharField(v.Index, status);
+                chunk.WriteBytes(text.data(), text.size());
+                chunk.WriteBytes(ZeroBytes.data(),
+                                 static_cast<std::size_t>(v.Width) + 1 - text.size());
+            }
+            const char tail[2] = {status, ' '};
+            chunk.WriteBytes(tail, 2);
+        }
+        // The Cluster column: no cluster yet, and the status of the last kept variable (good
+        // when none is kept).
+        chunk.WriteInt32(-1);
+        const char tail[2] = {status, ' '};
+        chunk.WriteBytes(tail, 2);
+        if (++inChunk == RECORDS_PER_CHUNK && !flush())
+            return writeFailed();
+    }
+    if (!flush())
+        return writeFailed();
+
+    profile.SetLineCount(static_cast<int>(lines));
+    if (writer->Finish(Options(), profile) != 0)
+        return writeFailed();
+    writer.reset();
+    LinesWritten_ = static_cast<int>(lines);
+    return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ClassBuilder/core/LineReader.h"
+
+class BuildLayout;
+class Progress;
+
+// Lines of the input the writer reads: a line of this many characters or more ends the input.
+constexpr int IMPORT_LINE_CAPACITY = 20000;
+// Widest character variable whose values the mining file's reader hands out (it refuses a value
+// field of 999 bytes or more, and a field is the width plus a terminating zero byte).
+constexpr int MAX_CHARACTER_WIDTH = 997;
+// DataLength, an int32, counts the 9 signature bytes and every record byte.
+constexpr std::int64_t MAX_DATA_LENGTH = 2147483647;
+
+// The mining-file writer: reads fixed-width text lines (the raw file, or the rendering of a
+// delimited one), cuts them by the layout and writes one binary record per line, then the
+// empty option block and the profile that describes the records. Streams: one line, one field
+// and one record at a time.
+class ImportFlat {
+  public:
+    // layout is borrowed and must outlive the writer.
+    ImportFlat(std::string miningFileName, const BuildLayout& layout, std::string inputFileName);
+    ~ImportFlat();
+    ImportFlat(const ImportFlat&) = delete;
+    ImportFlat& operator=(const ImportFlat&) = delete;
+
+    // Writes the mining file from the first count layout records. option is empty or
+    // "SKIP_FIRST_LINE" (the input's first line is dropped); rawFileName goes into the profile.
+    // 0 done; -1 failure (logged, or told through UserMessages; no file is left behind when
+    // the records were not all written); -2 when progress reported Cancel (the partial file is
+    // removed). progress may be null.
+    int CreateImportFile(Progress* progress, int count, const std::string& option,
+                         const std::string& rawFileName);
+
+    // The next input line: its length, 0 for an empty line, -1 at the end of the input or for
+    // a line of IMPORT_LINE_CAPACITY characters or more (logged). A last line without a line
+    // feed is a line.
+    int ReadNextLine();
+    // The same on any reader, into line.
+    static int GetLine(LineReader& reader, std::string_view& line, int capacity);
+
+    // Values of layout variable k in the current line, with their status: 'G' good, 'M'
+    // missing (the columns hold nothing but blanks, or lie beyond the line), 'I' invalid
+    // (value 0). An integer outside the 32-bit range is invalid.
+    std::int32_t GetIntField(int k, char& status) const;
+    double GetRealField(int k, char& status) const;
+    std::string_view GetCharField(int k, char& status) const;
+
+    // Records written by the last CreateImportFile.
+    int LinesWritten() const { return LinesWritten_; }
+    // The most DataLength may count; only tests lower it, to reach the limit with a small file.
+    std::int64_t MaxDataLength = MAX_DATA_LENGTH;
+    // Lets a test or a tool read lines without creating a file.
+    void SetCurrentLine(std::string_view line) { Line_ = line; }
+
+  private:
+    std::string_view FieldText(int k) const;
+    int Fail(const char* format, const std::string& argument);
+
+    std::string MiningFileName_;
+    const BuildLayout& Layout_;
+    std::string InputFileName_;
+    std::unique_ptr<LineReader> Reader_;
+    std::string_view Line_;
+    int LinesWritten_ = 0;
+};
+
+// 0 when text, blanks removed at both ends, is an optional sign and nothing but decimal digits
+// (a lone sign included), else -1.
+int IsIntegerText(std::string_view text);
+// 0 with value for a decimal number: blanks at both ends removed, an optional sign, then digits,
+// signs and at most one full stop (the value is the longest number at the start, so "1-2"
+// reads as 1); without a full stop the value is divided by 10 once per implied decimal place.
+// -1 for an empty text, a lone sign or full stop, any other character, or a value beyond the
+// range of a double.
+int ParseRealText(std::string_view text, double& value, int decimals);
