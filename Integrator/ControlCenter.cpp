@@ -1,0 +1,137 @@
+#include "Integrator/ControlCenter.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include "classlib/base/LaunchProtocol.h"
+#include "classlib/base/Registry.h"
+#include "classlib/base/Routines.h"
+#include "classlib/base/UserMessages.h"
+
+#ifndef KOLVANE_HELP_DIR
+#define KOLVANE_HELP_DIR ""
+#endif
+
+namespace {
+
+constexpr std::size_t BASE_DIR_CAPACITY = 300;
+
+}  // namespace
+
+std::string FileUrl(std::string_view path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
+        if (plain) {
+            url.push_back(static_cast<char>(c));
+        } else {
+            url.push_back('%');
+            url.push_back(hex[c >> 4]);
+            url.push_back(hex[c & 15]);
+        }
+    }
+    return url;
+}
+
+void ControlCenter::Start(std::string_view commandLine) {
+    ReturnName_ = Quoted(CONTROL_CENTER_PROGRAM);
+    // An empty value is no more use than a missing one: programs would be looked up in "/".
+    if (GetDirectory(3, BaseDir_, BASE_DIR_CAPACITY) != 0 || BaseDir_.empty()) {
+        std::error_code ec;
+        BaseDir_ = std::filesystem::current_path(ec).string();
+        ClearLog();
+        SetDirectory(3, BaseDir_);
+    }
+    ReturnName_ = Quoted(ProgramPath(BaseDir_, CONTROL_CENTER_PROGRAM));
+    CurrentFile_ = Quoted("");
+    ReadCommandLine(commandLine);
+    if (PlainStart_) {
+        ClearLog();
+        CheckForUpdate(UpdateTimeoutMilliseconds, UpdateValue_);
+    }
+}
+
+void ControlCenter::ReadCommandLine(std::string_view commandLine) {
+    std::string token;
+    std::size_t pos = 0;
+    while (pos < commandLine.size()) {
+        pos += GetQuotedToken(commandLine.substr(pos), token, LAUNCH_TOKEN_CAPACITY);
+        if (token.empty())
+            return;
+        if (token == "CLEAR_LOG") {
+            ClearLog();
+        } else if (token == "CURRENT_FILE") {
+            std::string file;
+            GetQuotedToken(commandLine.substr(pos), file, LAUNCH_TOKEN_CAPACITY);
+            CurrentFile_ = Quoted(file);
+            PlainStart_ = false;
+            return;
+        }
+    }
+}
+
+void ControlCenter::StartProgram(const char* program, const std::vector<std::string>& args,
+                                 const char* caption, bool logErrno) {
+    Launcher_.ReplaceProcess(ProgramPath(BaseDir_, program), args);
+    const int error = errno;
+    if (logErrno)
+        LogF("errno: %d\n", error);
+    LogF("Integrator::MessageProcessor() _execl failure to %s\n", program);
+    Messages().ShowMessage(std::string("Unable to load ") + program, caption);
+}
+
+void ControlCenter::LoadData() {
+    StartProgram(BUILDER_PROGRAM, {Quoted("RETURN_NAME"), ReturnName_}, "Load Error", true);
+}
+
+void ControlCenter::Explore() {
+    StartProgram(EXPLORER_PROGRAM,
+                 {Quoted("RETURN_NAME"), ReturnName_, Quoted("CURRENT_FILE"), CurrentFile_},
+                 "Error", false);
+}
+
+void ControlCenter::Visualize() {
+    StartProgram(VIEWER_PROGRAM, {Quoted("RETURN_NAME"), ReturnName_}, "Error", false);
+}
+
+void ControlCenter::Cluster() {
+    OpenInBrowser(WebSite() + "/index.htm", false);
+}
+
+void ControlCenter::WebHelp() {
+    OpenInBrowser(WebSite() + "/Help/HelpHome.htm", true);
+}
+
+void ControlCenter::OpenInBrowser(const std::string& address, bool logMissingBrowser) {
+    std::string browser;
+    if (GetDirectory(4, browser, 400) != 0 || browser.empty()) {
+        if (logMissingBrowser) {
+            WriteLog("Integrator::MessageProcessor() - Unable to get browser name.\n");
+        }
+        return;
+    }
+    // One argument, the address alone: without a shell, blanks around it would become part of
+    // the address the browser is given.
+    if (Launcher_.StartDetached(browser, {address}) != 0) {
+        LogF("Integrator::MessageProcessor() - Unable to start browser %s (errno %d)\n",
+             browser.c_str(), errno);
+    }
+}
+
+std::string ControlCenter::WebSite() const {
+    std::string site;
+    if (RegistryGet(RegistryRoot::ClassesRoot, WEB_SITE_KEY, site) == 0 && !site.empty()) {
+        while (site.size() > 1 && site.back() == '/')
+            site.pop_back();
+        return site;
+    }
+    std::error_code ec;
+    const std::filesystem::path installed = std::filesystem::absolute(BaseDir_ + "/help", ec);
+    if (!BaseDir_.empty() && std::filesystem::exists(installed / "index.htm", ec)) {
+        return FileUrl(installed.lexically_normal().string());
+    }
+    return FileUrl(KOLVANE_HELP_DIR);
+}

@@ -1,0 +1,29 @@
+#include <QApplication>
+#include <string>
+
+#include "Integrator/ControlCenter.h"
+#include "Integrator/IntegratorWindow.h"
+#include "classlib/base/LaunchProtocol.h"
+#include "classlib/base/PosixLauncher.h"
+#include "classlib/base/UserMessages.h"
+#include "classlib/gui/QtUserMessages.h"
+
+int main(int argc, char** argv) {
+    // Read before QApplication, which takes its own options out of argv.
+    const std::string commandLine = JoinArguments(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Kolvane");
+
+    PosixLauncher launcher;
+    ControlCenter center(launcher);
+    center.Start(commandLine);
+
+    QtUserMessages messages;
+    SetMessages(&messages);
+    IntegratorWindow window(center);
+    messages.SetOwner(&window);
+    window.show();
+    const int result = app.exec();
+    SetMessages(nullptr);
+    return result;
+}
