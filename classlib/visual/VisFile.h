@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "classlib/kohonen/Network.h"
+#include "classlib/mining/Profile.h"
+#include "classlib/visual/DispClusters.h"
+#include "classlib/visual/DispError.h"
+#include "classlib/visual/VisStudy.h"
+
+class ByteWriter;
+
+constexpr int VIS_SIGNATURE_SIZE = 13;    // "Visualization", no terminator
+constexpr int VIS_MAX_PATH_LENGTH = 500;  // mining-file path buffer
+constexpr int VIS_MAX_MINING_NAME = 50;   // a mining-variable name, terminator included
+
+// Everything a visualization file (.bvf) holds, as the viewer and the batch tool use it:
+// header (lead word, signature, words A and B, segment count, mining-file path, mining
+// variables), then the profile, the base segment study, the network, the cluster block and
+// the error history. The words and indexes the viewer does not interpret are carried and
+// written back unchanged.
+//
+// The segmentation's centroids are process-wide (see DispClusters): one VisFile is open at a
+// time, as one file is open in the viewer.
+struct VisFile {
+    std::int32_t LeadWord = 0;
+    std::int32_t WordA = 0;
+    std::int32_t WordB = 0;
+    std::int32_t SegmentCount = 0;  // as read; replaced by the cluster block's count
+    std::string MiningFilePath;
+    std::vector<std::string> MiningNames;
+    std::vector<std::int32_t> MiningIndexes;
+
+    std::unique_ptr<Profile> TheProfile;
+    std::unique_ptr<VisStudy> BaseStudy;
+    std::unique_ptr<Network> Net;
+    Layer* Kohonen = nullptr;  // the "Kohonen" layer of Net
+    int Side = 0;              // map side: Side x Side cells
+    std::unique_ptr<DispClusters> Clusters;
+    std::unique_ptr<DispError> Errors;
+
+    // Releases everything read before.
+    void Reset();
+
+    // Reads the whole file in place of what was held. 0; or -1 after the message
+    // "Error opening file: %s" (titled "Note:") when the file cannot be opened, its signature
+    // is wrong, or a header field, the profile, the study, the network or the cluster block is
+    // refused; the structure is empty then. A refused error history is logged and replaced by
+    // an empty one. Block signatures the format calls fatal end the process.
+    int Read(const std::string& path);
+    // The same over bytes in memory; path names the file in the message.
+    int ReadBytes(std::span<const std::uint8_t> bytes, const std::string& path);
+
+    // Writes the whole file; the header's segment count is the cluster block's. 0, or -1 with
+    // a log line when the file cannot be written (an old file of that name is left as it was).
+    int Write(const std::string& path) const;
+    // The file's bytes. Needs a file read (or built) completely.
+    void WriteBytes(ByteWriter& out) const;
+};
