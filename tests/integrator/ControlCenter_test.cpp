@@ -1,9 +1,11 @@
 #include "Integrator/ControlCenter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 
+#include "classlib/base/PosixLauncher.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "tests/integrator/IntegratorTestServer.h"
@@ -190,6 +192,36 @@ TEST(ControlCenter, WebSiteDefaultsToTheLocalHelpPages) {
     EXPECT_EQ(center.WebSite(), FileUrl(base.Dir + "/help"));
 
     EXPECT_EQ(FileUrl("/opt/my suite/h\xc3\xa9lp#1"), "file:///opt/my%20suite/h%C3%A9lp%231");
+}
+
+// A stand-in program that writes the arguments it received, one per line, next to itself.
+void WriteStubProgram(const std::string& path) {
+    WriteFileText(path,
+                  "#!/bin/sh\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n"
+                  "exit 3\n");
+    chmod(path.c_str(), 0755);
+}
+
+TEST(ControlCenterDeathTest, ExploreReplacesTheProcessWithTheArgumentsIntact) {
+    TempDir installed;
+    const std::string base = installed.File("my suite");
+    std::filesystem::create_directory(base);
+    WriteStubProgram(base + "/KvProfile");
+    EXPECT_EXIT(
+        {
+            Sandbox box;
+            SetDirectory(3, base);
+            PosixLauncher launcher;
+            ControlCenter center(launcher);
+            center.Start("\"CURRENT_FILE\" \"/data/my survey.ydf\"");
+            center.Explore();
+            std::exit(1);  // not reached when the start succeeded
+        },
+        testing::ExitedWithCode(3), "");
+    EXPECT_EQ(
+        ReadFileText(base + "/KvProfile.args"),
+        "\"RETURN_NAME\"\n\"" + base + "/Kolvane\"\n\"CURRENT_FILE\"\n\"/data/my survey.ydf\"\n");
 }
 
 }  // namespace
