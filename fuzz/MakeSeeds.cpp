@@ -1,0 +1,246 @@
+// Writes the seed corpora of the fuzz targets into fuzz/corpus/<reader>/: a few small, valid
+// inputs per reader, made from the demo files with the suite's own writers, so that the fuzzers
+// start inside each format rather than having to discover its signatures.
+//   make_fuzz_seeds <source dir> <corpus dir>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "classlib/base/ByteReader.h"
+#include "classlib/base/Options.h"
+#include "classlib/mining/BdfWriter.h"
+#include "classlib/mining/Profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path CorpusDir;
+
+void Put(const std::string& reader, const std::string& name, const std::string& bytes) {
+    const fs::path dir = CorpusDir / reader;
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text, std::size_t count) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; lines.size() < count && std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The demo layout: name, type letter, begin and end column (as in data/demo.mdf).
+struct DemoColumn {
+    const char* Name;
+    int Type;
+    int Begin, End;
+};
+const DemoColumn DemoColumns[] = {{"CustomerId", 'I', 0, 8}, {"Age", 'I', 8, 12},
+                                  {"Income", 'R', 12, 24},   {"Spend", 'R', 24, 36},
+                                  {"Visits", 'I', 36, 42},   {"Tenure", 'R', 42, 50},
+                                  {"Region", 'C', 52, 62}};
+
+// A small mining file of the first demo records, with a hand-filled profile (categories of
+// Region, a few statistics, filters) and the explorer's "KohSel" options. Returns its bytes.
+std::string DemoMiningFile(const std::vector<std::string>& raw, const fs::path& scratch) {
+    Profile p;
+    const int n = int(std::size(DemoColumns));
+    p.CreateEntries(n + 1);
+    for (int i = 0; i < n; ++i) {
+        ProfileEntry& e = p.Entry(i);
+        e.Name = DemoColumns[i].Name;
+        e.Type = DemoColumns[i].Type;
+        e.Length = e.Type == 'C' ? DemoColumns[i].End - DemoColumns[i].Begin + 1 : 0;
+        e.Description = std::string("Demo column ") + e.Name;
+    }
+    ProfileEntry& cluster = p.Entry(n);
+    cluster.Name = "Cluster";
+    cluster.Description = "Cluster ID";
+    cluster.Type = 'I';
+    BdfWriter::LayOutRecord(p);
+    p.SetDataFileName("/opt/kolvane/demo.dat");
+    p.SetOriginalFileName("/opt/kolvane/demo.ydf");
+    p.SetComments("fuzz seed");
+    p.SetReference("seed");
+
+    std::map<std::string, int> regions;
+    BdfWriter w;
+    if (w.Create(scratch.string()) != 0)
+        std::exit(1);
+    int record = 0;
+    for (const std::string& line : raw) {
+        w.BeginRecord(record % 7 == 3 ? 'D' : ' ');
+        for (int i = 0; i < n; ++i) {
+            const DemoColumn& c = DemoColumns[i];
+            const std::string text =
+                Trim(line.size() > std::size_t(c.Begin) ? line.substr(c.Begin, c.End - c.Begin)
+                                                        : std::string());
+            const char status = text.empty() ? 'M' : 'G';
+            ProfileEntry& e = p.Entry(i);
+            if (c.Type == 'I') {
+                w.PutInt(std::atoi(text.c_str()), status);
+            } else if (c.Type == 'R') {
+                w.PutReal(std::atof(text.c_str()), status);
+            } else {
+                w.PutChar(text, e.Length, status);
+                if (!text.empty() && regions.emplace(text, int(regions.size())).second)
+                    e.Categories.push_back({int(regions.size()) - 1, 0, 0, text});
+                for (CategoryNode& node : e.Categories)
+                    if (node.Text == text)
+                        ++node.Count;
+            }
+            if (status == 'M')
+                ++e.MissingCount;
+            else
+                ++e.BaseCount;
+        }
+        w.PutInt(record % 4, 'G');
+        if (w.EndRecord() != 0)
+            std::exit(1);
+        ++record;
+    }
+    for (int i = 0; i < n; ++i) {
+        ProfileEntry& e = p.Entry(i);
+        e.CategoryCount = std::int32_t(e.Categories.size());
+        e.BaseMean = 10.5 + i;
+        e.BaseStdDev = 2.25;
+        e.FilterBelow = 1;
+        e.FilterBelowSwitch = i % 2;
+        e.FilterAction = i == 2 ? 'D' : 'M';
+        for (int k = 0; k <= PROFILE_BIN_COUNT; ++k)
+            e.BinEdges[std::size_t(k)] = k * 0.5;
+        for (int j = 0; j <= n; ++j)
+            e.Correlations[std::size_t(j)] = i == j ? 1.0 : 0.125;
+    }
+    p.SetLineCount(record);
+    p.SetValidProfile(1);
+
+    Options options;
+    options.SetOption("KohSel", 0, "Age");
+    options.SetOption("KohSel", 1, "Income");
+    options.SetOption("KohSel", 2, "Spend");
+    if (w.Finish(options, p) != 0)
+        std::exit(1);
+    return ReadText(scratch);
+}
+
+std::int32_t Int32At(const std::string& bytes, std::size_t at) {
+    std::int32_t v = 0;
+    ByteReader r({reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, 4});
+    r.ReadInt32(v);
+    return v;
+}
+
+void MiningSeeds(const fs::path& source) {
+    const std::vector<std::string> raw = Lines(ReadText(source / "data/demo.dat"), 40);
+    const fs::path scratch = fs::temp_directory_path() / "kolvane-seed.ydf";
+    const std::vector<std::string> few(raw.begin(), raw.begin() + 12);
+    const std::string file = DemoMiningFile(few, scratch);
+    Put("mining_file", "demo-12-records.ydf", file);
+    Put("mining_file", "demo-no-records.ydf", DemoMiningFile({}, scratch));
+    fs::remove(scratch);
+
+    // The blocks behind the records, for the block readers.
+    const std::size_t options = 4 + std::size_t(Int32At(file, 0));
+    Put("option_block", "demo.opt", file.substr(options, Options::BLOCK_BYTES));
+    Put("option_block", "empty.opt", [] {
+        ByteWriter w;
+        Options().WriteOptions(w);
+        return w.Buffer();
+    }());
+    Put("profile_block", "demo.prof", file.substr(options + Options::BLOCK_BYTES));
+    Put("profile_block", "empty.prof", [] {
+        ByteWriter w;
+        Profile().WriteBinary(w);
+        return w.Buffer();
+    }());
+}
+
+void TextSeeds(const fs::path& source) {
+    const std::string demo = ReadText(source / "data/demo.dat");
+    const std::vector<std::string> raw = Lines(demo, 14);
+    std::string fixed, csv, tabbed, spaced, named;
+    for (const std::string& line : raw) {
+        fixed += line + "\n";
+        std::string c, t, s;
+        for (const DemoColumn& col : DemoColumns) {
+            const std::string v = Trim(line.substr(col.Begin, col.End - col.Begin));
+            c += (c.empty() ? "" : ",") + (col.Type == 'C' ? "\"" + v + "\"" : v);
+            t += (t.empty() ? "" : "\t") + v;
+            s += (s.empty() ? "" : "  ") + (v.empty() ? "0" : v);
+        }
+        csv += c + "\n";
+        tabbed += t + "\r\n";
+        spaced += s + "\n";
+    }
+    named = "CustomerId,Age,Income,Spend,Visits,Tenure,Region\n" + csv;
+    // The raw sample's first byte: 0 fixed, 1 tab, 2 comma, 3 blank; plus 4 with a names line.
+    Put("raw_sample", "demo-fixed.dat", std::string(1, '\0') + fixed);
+    Put("raw_sample", "demo-tab.txt", "\x01" + tabbed);
+    Put("raw_sample", "demo-comma.csv", "\x02" + csv);
+    Put("raw_sample", "demo-space.txt", "\x03" + spaced);
+    Put("raw_sample", "demo-names.csv", "\x06" + named);
+    Put("delimited_rendering", "comma.csv", "\x01" + named);
+    Put("delimited_rendering", "tab.txt", std::string("\x00", 1) + tabbed);
+    Put("delimited_rendering", "space.txt", "\x02" + spaced);
+    Put("delimited_rendering", "ragged.csv",
+        "\x01"
+        "a,,b\n\"q\",x,\n\"open,y\n12 ,3.5,.\n");
+
+    Put("description_file", "demo.mdf", ReadText(source / "data/demo.mdf"));
+    Put("description_file", "decimals.mdf",
+        "3\r\nA 0 0 0 5 \"\"\r\nB 2 2 5 12 \"amount, in cents\"\r\nC 1 0 12 20 \"first name\"\r\n");
+
+    Put("settings", "installed.reg",
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CLASSES_ROOT\\dorvale\\BaseDir]\n@=\"/opt/kolvane\"\n\n"
+        "[HKEY_CLASSES_ROOT\\dorvale\\DataIn]\n@=\"/home/user/data in\"\n\n"
+        "[HKEY_CLASSES_ROOT\\dorvale\\DataOut]\n@=\"/home/user/out\\\\x\\\"q\\n\"\n\n"
+        "[HKEY_CLASSES_ROOT\\.htm]\n@=\"htmlfile\"\n\n"
+        "[HKEY_CLASSES_ROOT\\htmlfile\\shell\\open\\command]\n"
+        "@=\"\\\"/usr/bin/firefox.exe\\\" -url \\\"%1\\\"\"\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\"
+        ".ydf]\n\"Application\"=\"KvBuilder\"\n; a comment kept as it stands\n"
+        "\"Size\"=dword:00000010\n");
+    Put("settings", "empty-default.reg", "[HKEY_CLASSES_ROOT\\dorvale\\LogFile]\n");
+
+    Put("command_line", "launch.txt",
+        "\"RETURN_NAME\" \"/opt/kolvane/Kolvane\" \"CURRENT_FILE\" \"/data/a b.ydf\"");
+    Put("command_line", "debug.txt", "\"DEBUG\" \"CURRENT_FILE\" \"\" \"RETURN_NAME\" \"x\"");
+    Put("command_line", "bare.txt", "/home/user/demo.ydf");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <source dir> <corpus dir>\n");
+        return 2;
+    }
+    const fs::path source = argv[1];
+    CorpusDir = argv[2];
+    MiningSeeds(source);
+    TextSeeds(source);
+    return 0;
+}
