@@ -9,7 +9,7 @@
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/Routines.h"
-#include "classlib/kohonen/DistanceKernel.h"
+#include "classlib/kohonen/MapKernels.h"
 #include "classlib/kohonen/NeuronKohonen.h"
 
 namespace {
@@ -44,7 +44,8 @@ std::size_t StoreSize(int cells, int capacity) {
 
 }  // namespace
 
-Layer::Layer(const std::string& name) : Name_(name), SharedInputs_(MAX_INPUTS, 0.0) {
+Layer::Layer(const std::string& name)
+    : Name_(name), SharedInputs_(MAX_INPUTS, 0.0), PendingInputs_(MAX_INPUTS, 0.0) {
     Neighborhood_ = std::max(1, static_cast<int>(std::sqrt(0.0f)) / 4);
 }
 
@@ -70,6 +71,8 @@ int Layer::CreateNeurons(int type, int count) {
     DifferenceStore_.assign(StoreSize(count, InputCapacity_), 0.0);
     NetStore_.assign(static_cast<std::size_t>(count), 0.0);
     OutputStore_.assign(static_cast<std::size_t>(count), 0.0);
+    DifferencesPending_.assign(static_cast<std::size_t>(count), 0);
+    PendingCount_ = 0;
     Neurons_.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (IsKohonen()) {
@@ -111,6 +114,24 @@ void Layer::ReserveInputs(int count) {
     DifferenceStore_ = std::move(differences);
     InputCapacity_ = capacity;
     BindNeurons();
+}
+
+void Layer::MaterializeDifferences(int cell) {
+    if (DifferencesPending_[static_cast<std::size_t>(cell)] == 0)
+        return;
+    for (int i = 0; i < PendingCount_; ++i) {
+        const auto at = static_cast<std::size_t>(BlockedOffset(cell, i, InputCapacity_));
+        DifferenceStore_[at] = WeightStore_[at] - PendingInputs_[static_cast<std::size_t>(i)];
+    }
+    DifferencesPending_[static_cast<std::size_t>(cell)] = 0;
+}
+
+double Layer::Difference(int cell, int i) const {
+    const auto at = static_cast<std::size_t>(BlockedOffset(cell, i, InputCapacity_));
+    if (DifferencesPending_[static_cast<std::size_t>(cell)] != 0 && i < PendingCount_) {
+        return WeightStore_[at] - PendingInputs_[static_cast<std::size_t>(i)];
+    }
+    return DifferenceStore_[at];
 }
 
 void Layer::MakeInputPlan() {
@@ -340,6 +361,7 @@ int Layer::LinkNeurons() {
             }
             if (!source) {
                 std::fputs("Unable to link neuron\n", stdout);
+                std::fflush(stdout);
                 return 1;
             }
             neuron->SetSourceAddress(i, source->GetNeuronAddress(neuron->GetSourceIndex(i)));
@@ -381,9 +403,17 @@ int Layer::CalculateNet() {
     if (!IsKohonen())
         return 0;
     if (Plan_ == InputPlan::Shared) {
-        BlockedSquaredDistances(WeightStore_.data(), DifferenceStore_.data(), InputCapacity_,
-                                NeuronCount_, SharedInputs_.data(), Neurons_[0]->InputCount_,
-                                NetStore_.data());
+        const int count = Neurons_[0]->InputCount_;
+        // Differences past the new count would no longer be implied by anything.
+        if (count < PendingCount_) {
+            for (int cell = 0; cell < NeuronCount_; ++cell)
+                MaterializeDifferences(cell);
+        }
+        BlockedSquaredDistances(WeightStore_.data(), InputCapacity_, NeuronCount_,
+                                SharedInputs_.data(), count, NetStore_.data());
+        std::copy_n(SharedInputs_.begin(), count, PendingInputs_.begin());
+        PendingCount_ = count;
+        std::fill(DifferencesPending_.begin(), DifferencesPending_.end(), 1);
         return 0;
     }
     for (const auto& neuron : Neurons_) {
@@ -431,17 +461,7 @@ int Layer::SelectBestFit() {
     }
     if (!MatrixFits("Layer::SelectBestFit()"))
         return -1;
-    int best = 0;
-    double smallest = OutputStore_[0];
-    for (int row = 0; row < MatrixRows_; ++row) {
-        const double* outputs = OutputStore_.data() + static_cast<std::size_t>(row) * Side_;
-        for (int col = 0; col < MatrixCols_; ++col) {
-            if (outputs[col] < smallest) {
-                smallest = outputs[col];
-                best = row * Side_ + col;
-            }
-        }
-    }
+    const int best = FirstSmallest(OutputStore_.data(), MatrixRows_, MatrixCols_, Side_);
     Selected_ = best;
     if (Switch_ == 1)
         LogF("SN: %d\n", best);
@@ -560,18 +580,9 @@ void Layer::UpdateNeighborhood(int row, int col) {
 // Adjusts the cells first..last of one row (consecutive indices) and counts them.
 void Layer::AdjustCells(int first, int last) {
     if (Plan_ == InputPlan::Shared) {
-        // The update of each weight is the neuron's own; running it input by input over
-        // neighbouring cells lets it stream through the blocks.
-        const int count = Neurons_[0]->InputCount_;
-        const double rate = Rate_;
-        for (int i = 0; i < count; ++i) {
-            const double input = SharedInputs_[static_cast<std::size_t>(i)];
-            for (int cell = first; cell <= last; ++cell) {
-                double& w =
-                    WeightStore_[static_cast<std::size_t>(BlockedOffset(cell, i, InputCapacity_))];
-                w += rate * (input - w);
-            }
-        }
+        BlockedAdjust(WeightStore_.data(), DifferenceStore_.data(), InputCapacity_, first, last,
+                      SharedInputs_.data(), Neurons_[0]->InputCount_, Rate_, PendingInputs_.data(),
+                      PendingCount_, DifferencesPending_.data());
     } else {
         for (int cell = first; cell <= last; ++cell) {
             Neurons_[static_cast<std::size_t>(cell)]->AdjustWeights(Rate_);

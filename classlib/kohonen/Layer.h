@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -143,6 +144,10 @@ class Layer {
 
     // Neuron side: room for count inputs per neuron in the weight store.
     void ReserveInputs(int count);
+    // Neuron side: write out the cell's differences if they are still only implied; called
+    // before anything changes the cell's weights or differences.
+    void MaterializeDifferences(int cell);
+    double Difference(int cell, int i) const;
     // Neuron side: sources, input counts or traces changed; the plan is worked out again.
     void InputPlanChanged() { Plan_ = InputPlan::Unknown; }
     // Shared when every neuron has the same input count (at least 1) and the same source
@@ -198,6 +203,13 @@ class Layer {
     std::vector<double> NetStore_;
     std::vector<double> OutputStore_;
     std::vector<double> SharedInputs_;
+    // A shared distance computation leaves every cell's differences implied rather than
+    // written: while DifferencesPending_[c] is set, difference i of cell c is its weight minus
+    // PendingInputs_[i] (i < PendingCount_). They are written out when the cell's weights are
+    // about to move, so what a neuron reads is always what the last computation found.
+    std::vector<double> PendingInputs_;
+    int PendingCount_ = 0;
+    std::vector<std::uint8_t> DifferencesPending_;
     InputPlan Plan_ = InputPlan::Unknown;
     // Neurons with the input trace on, in index order (valid while the plan is Shared).
     std::vector<const Neuron*> Tracing_;

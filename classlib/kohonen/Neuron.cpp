@@ -84,6 +84,11 @@ double* Neuron::WritableInputs() {
     return Inputs_;
 }
 
+void Neuron::BeforeStoreWrite() {
+    if (Owner_)
+        Owner_->MaterializeDifferences(Index_);
+}
+
 void Neuron::SourcesChanged() {
     if (Owner_)
         Owner_->InputPlanChanged();
@@ -106,6 +111,7 @@ int Neuron::ReadInputCount(ByteReader& reader, int& count, const char* className
 int Neuron::LoadInputEntries(ByteReader& reader, int count, const char* className) {
     if (Owner_)
         Owner_->ReserveInputs(count);
+    BeforeStoreWrite();
     GrowInputs(count);
     InputCount_ = 0;
     InputNames_.clear();
@@ -177,6 +183,7 @@ int Neuron::Serialize(ByteWriter& writer) const {
 }
 
 int Neuron::AdjustWeights(double rate) {
+    BeforeStoreWrite();
     for (int i = 0; i < InputCount_; ++i) {
         double* w = WeightsAt(i);
         *w += rate * (Inputs_[i] - *w);
@@ -223,6 +230,7 @@ int Neuron::CalculateOutput(double) {
 }
 
 int Neuron::CalculateAbsoluteNet() {
+    BeforeStoreWrite();
     double net = 0.0;
     for (int i = 0; i < InputCount_; ++i) {
         const double difference = std::fabs(*WeightsAt(i) - Inputs_[i]);
@@ -245,6 +253,7 @@ double Neuron::GetWeight(int i) const {
 int Neuron::SetWeight(int i, double value) {
     if (i < 0 || i >= InputCount_)
         return -1;
+    BeforeStoreWrite();
     *WeightsAt(i) = value;
     return 0;
 }
@@ -276,6 +285,8 @@ double Neuron::GetInput(int i) const {
 double Neuron::GetDifference(int i) const {
     if (i < 0 || i >= InputCount_)
         return 0.0;
+    if (Owner_)
+        return Owner_->Difference(Index_, i);
     return Differences_[static_cast<std::ptrdiff_t>(i) * Stride_];
 }
 
@@ -356,6 +367,7 @@ void Neuron::SetSourceAddress(int i, Neuron* source) {
 
 int Neuron::InitWeights(const std::string& kind) {
     if (kind == "RANDOM") {
+        BeforeStoreWrite();
         for (int i = 0; i < InputCount_; ++i) {
             *WeightsAt(i) = static_cast<float>(NextWeightDraw() % 512) / 512.0f;
         }
@@ -372,6 +384,7 @@ void Neuron::NormalizeWeights() {
     if (sum < 0.000001)
         return;
     const double length = std::sqrt(sum);
+    BeforeStoreWrite();
     for (int i = 0; i < InputCount_; ++i)
         *WeightsAt(i) /= length;
 }

@@ -119,6 +119,9 @@ class Neuron {
         return Weights_ + static_cast<std::ptrdiff_t>(i) * Stride_;
     }
     double* DifferencesAt(int i) { return Differences_ + static_cast<std::ptrdiff_t>(i) * Stride_; }
+    // Called before the neuron writes its weights or differences (the layer may still owe
+    // the differences of its last distance computation).
+    void BeforeStoreWrite();
     // Per-neuron writes to Inputs go through here: a neuron that shares its layer's input
     // vector takes a private copy first, so writing one neuron never changes another.
     double* WritableInputs();

@@ -51,6 +51,7 @@ int NeuronKohonen::AdjustWeights(double rate) {
 }
 
 int NeuronKohonen::CalculateNet() {
+    BeforeStoreWrite();
     double net = 0.0;
     for (int i = 0; i < InputCount_; ++i) {
         const double difference = *WeightsAt(i) - Inputs_[i];
