@@ -1,14 +1,9 @@
 #include "classlib/base/UpdateCheck.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <atomic>
-#include <thread>
 
 #include "classlib/base/Registry.h"
+#include "tests/base/UpdateTestServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -110,67 +105,9 @@ TEST(UpdateCheck, ServerSetting) {
     }
 }
 
-// A one-connection server on 127.0.0.1: it reads the request up to its empty line, then sends
-// the answer in the given pieces, or nothing at all while Silent, and closes.
-class TestServer {
-  public:
-    explicit TestServer(std::vector<std::string> pieces, bool silent = false)
-        : Pieces_(std::move(pieces)), Silent_(silent) {
-        Listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(Listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(Listen_, 4);
-        socklen_t len = sizeof a;
-        getsockname(Listen_, reinterpret_cast<sockaddr*>(&a), &len);
-        Port = ntohs(a.sin_port);
-        Thread_ = std::thread([this] { Serve(); });
-    }
-    ~TestServer() {
-        Stop_ = true;
-        shutdown(Listen_, SHUT_RDWR);
-        Thread_.join();
-        close(Listen_);
-    }
-    int Port = 0;
-    std::string Request;
-    std::atomic<int> Connections{0};
-
-  private:
-    void Serve() {
-        const int c = accept(Listen_, nullptr, nullptr);
-        if (c < 0)
-            return;
-        ++Connections;
-        char buffer[512];
-        while (Request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = recv(c, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            Request.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (Silent_) {
-            while (!Stop_)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        } else {
-            for (const std::string& p : Pieces_) {
-                send(c, p.data(), p.size(), MSG_NOSIGNAL);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
-        close(c);
-    }
-    std::vector<std::string> Pieces_;
-    bool Silent_;
-    int Listen_ = -1;
-    std::atomic<bool> Stop_{false};
-    std::thread Thread_;
-};
-
 TEST(UpdateCheck, AsksTheServerAndReadsTheValue) {
     Sandbox box;
-    TestServer server(
+    UpdateTestServer server(
         {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nVAL", "UE:1.1.1200\r\n"});
     std::string value;
     EXPECT_EQ(RunUpdateCheck({"127.0.0.1", server.Port}, 3000, value), 0);
@@ -180,35 +117,22 @@ TEST(UpdateCheck, AsksTheServerAndReadsTheValue) {
 
 TEST(UpdateCheck, SilentServerIsLeftAfterTheTimeLimit) {
     Sandbox box;
-    TestServer server({}, true);
+    UpdateTestServer server({}, true);
     std::string value = "old";
     EXPECT_EQ(RunUpdateCheck({"127.0.0.1", server.Port}, 200, value), -1);
     EXPECT_EQ(value, "");
     EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm004 = 110\n"));
 }
 
-// A loopback port that was free a moment ago and has no listener.
-int UnusedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 TEST(UpdateCheck, FailuresOnlyLog) {
     Sandbox box;
     std::string value;
-    EXPECT_EQ(RunUpdateCheck({"127.0.0.1", UnusedPort()}, 1000, value), -1);
+    EXPECT_EQ(RunUpdateCheck({"127.0.0.1", UnusedLoopbackPort()}, 1000, value), -1);
     EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm302\n"));
     EXPECT_EQ(RunUpdateCheck({"no-such-host.invalid", 80}, 1000, value), -1);
     EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm301\n"));
     // The server closing before any marker is no value and no error line.
-    TestServer empty({"HTTP/1.1 204 No Content\r\n\r\n"});
+    UpdateTestServer empty({"HTTP/1.1 204 No Content\r\n\r\n"});
     EXPECT_EQ(RunUpdateCheck({"127.0.0.1", empty.Port}, 1000, value), -1);
     EXPECT_FALSE(Contains(box.LogText(), "Comm004"));
 }
@@ -220,7 +144,7 @@ TEST(UpdateCheck, ServerComesFromTheSettings) {
     EXPECT_TRUE(
         Contains(box.LogText(), "Integrator() - No update server set, update check skipped\n"));
 
-    TestServer server({"VALUE:2.0.1 "});
+    UpdateTestServer server({"VALUE:2.0.1 "});
     ASSERT_EQ(RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY,
                           "127.0.0.1:" + std::to_string(server.Port)),
               0);

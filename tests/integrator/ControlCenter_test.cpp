@@ -8,7 +8,7 @@
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
-#include "tests/integrator/IntegratorTestServer.h"
+#include "tests/base/UpdateTestServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
         Sandbox box;
         KnownBase base(box);
         // A server that would be contacted on a plain start.
-        IntegratorTestServer server("VALUE:9.9.9\r\n");
+        UpdateTestServer server({"VALUE:9.9.9\r\n"});
         RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY, server.Setting());
         RecordingLauncher launcher;
         ControlCenter center(launcher);
@@ -90,7 +90,7 @@ TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
 TEST(ControlCenter, SilentUpdateServerDoesNotHoldTheStart) {
     Sandbox box;
     KnownBase base(box);
-    IntegratorTestServer server("", true);
+    UpdateTestServer server({}, true);
     RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY, server.Setting());
     RecordingLauncher launcher;
     ControlCenter center(launcher);
