@@ -20,6 +20,12 @@ constexpr int Reals = 20;
 const std::string& BenchFile() {
     static const std::string path = [] {
         std::string p = (std::filesystem::temp_directory_path() / "bench_mining_read.ydf").string();
+        {
+            // A file left by an earlier run is used again when it is whole.
+            BdfFile old(p);
+            if (old.Open() == 0 && old.GetProfile()->GetLineCount() == Records)
+                return p;
+        }
         Profile profile;
         profile.CreateEntries(Reals + 1);
         for (int i = 0; i < Reals; ++i) {

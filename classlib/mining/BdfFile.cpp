@@ -20,18 +20,6 @@ namespace {
 // for the many small files the programs open.
 constexpr std::int64_t CHUNK_BYTES = 1 << 20;
 
-std::int32_t LoadInt32(const std::uint8_t* p) {
-    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                        std::uint32_t(p[3]) << 24);
-}
-
-double LoadDouble(const std::uint8_t* p) {
-    std::uint64_t u = 0;
-    for (int i = 7; i >= 0; --i)
-        u = u << 8 | p[i];
-    return std::bit_cast<double>(u);
-}
-
 // pread until count bytes or the end of the file; the bytes read, or -1 on an error.
 std::int64_t ReadAt(int fd, void* out, std::int64_t count, std::int64_t offset) {
     std::int64_t done = 0;
@@ -62,13 +50,6 @@ bool WriteAt(int fd, const void* data, std::int64_t count, std::int64_t offset) 
 std::int64_t FileSizeOf(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? std::int64_t(st.st_size) : -1;
-}
-
-// The base mean as an int32 the way a cast truncates it, kept defined for means no int32 holds.
-std::int32_t TruncatedMean(double mean) {
-    if (!(mean > -2147483649.0 && mean < 2147483648.0))
-        return 0;
-    return std::int32_t(mean);
 }
 
 }  // namespace
@@ -239,12 +220,13 @@ int BdfFile::Rewind() {
         LogF("BdfFile::Rewind() - File does not match its profile: %s\n", FileName_.c_str());
         CloseStream();
         Fields_.clear();
-        Record_.clear();
+        Rec_ = nullptr;
         RecordLength_ = 0;
         return -1;
     }
     DataLength_ = dataLength;
-    Record_.assign(std::size_t(RecordLength_), 0);
+    Blank_.assign(std::size_t(RecordLength_), 0);
+    Rec_ = Blank_.data();
     const std::int64_t perChunk = std::max<std::int64_t>(1, CHUNK_BYTES / RecordLength_);
     Chunk_.resize(std::size_t(perChunk * RecordLength_));
     Position_ = BDF_SIGNATURE_SIZE;
@@ -267,7 +249,7 @@ bool BdfFile::FetchRecord(std::int64_t offset) {
         if (ChunkFill_ < RecordLength_)
             return false;
     }
-    std::memcpy(Record_.data(), Chunk_.data() + (offset - ChunkStart_), Record_.size());
+    Rec_ = Chunk_.data() + (offset - ChunkStart_);
     return true;
 }
 
@@ -284,7 +266,7 @@ int BdfFile::ReadNextLine(int skipDeleted) {
                 WriteLog("BdfFile() - ReadNextLine - EOF # 2.\n");
                 return -1;
             }
-            if (Record_[0] == 'D')
+            if (Rec_[0] == 'D')
                 continue;
         }
         HaveRecord_ = true;
@@ -298,56 +280,34 @@ int BdfFile::RewriteLine() {
         return -1;
     }
     const std::int64_t offset = 4 + Position_ - RecordLength_;
-    if (!WriteAt(Fd_, Record_.data(), RecordLength_, offset)) {
+    if (!WriteAt(Fd_, Rec_, RecordLength_, offset)) {
         WriteLog("BdfFile::RewriteLine() - Write failed\n");
         return -1;
     }
-    // Keep the read-ahead copy equal to the file.
-    if (offset >= ChunkStart_ && offset + RecordLength_ <= ChunkStart_ + ChunkFill_)
-        std::memcpy(Chunk_.data() + (offset - ChunkStart_), Record_.data(), Record_.size());
     return 0;
 }
 
-const BdfFile::Field& BdfFile::FieldAt(int index, const char* operation) const {
-    if (index < 0 || index >= int(Fields_.size())) {
-        char line[200];
-        std::snprintf(line, sizeof line, "BdfFile::%s() - invalid index: %d\n", operation, index);
-        Fatal(1, line);
-    }
-    return Fields_[std::size_t(index)];
+void BdfFile::InvalidIndex(const char* operation, int index) {
+    char line[200];
+    std::snprintf(line, sizeof line, "BdfFile::%s() - invalid index: %d\n", operation, index);
+    Fatal(1, line);
 }
 
-std::int32_t BdfFile::GetInt(int index, char& status) {
-    const Field& f = FieldAt(index, "GetInt");
-    if (f.Type != TYPE_INT) {
-        char line[200];
-        std::snprintf(line, sizeof line, "BdfFile::GetInt() - Type mismatch: %x\n", f.Type);
-        Fatal(1, line);
-    }
-    const std::uint8_t* p = Record_.data() + f.StartCol;
-    if (p[5] == 'M')
-        return TruncatedMean(Profile_->Entry(index).BaseMean);
-    status = char(p[4]);
-    return LoadInt32(p);
+void BdfFile::TypeMismatch(const char* operation, int type) {
+    char line[200];
+    std::snprintf(line, sizeof line, "BdfFile::%s() - Type mismatch: %x\n", operation, type);
+    Fatal(1, line);
 }
 
-double BdfFile::GetReal(int index, char& status) {
-    const Field& f = FieldAt(index, "GetReal");
-    const std::uint8_t* p = Record_.data() + f.StartCol;
-    double value;
-    if (f.Type == TYPE_REAL) {
-        value = LoadDouble(p);
-    } else if (f.Type == TYPE_INT) {
-        value = LoadInt32(p);
-    } else {
-        char line[200];
-        std::snprintf(line, sizeof line, "BdfFile::GetReal() - Type mismatch: %x\n", f.Type);
-        Fatal(1, line);
-    }
-    status = char(p[f.Width]);
-    if (p[f.Width + 1] == 'M')
-        value = Profile_->Entry(index).BaseMean;
-    return value;
+// The base mean as an int32 the way a cast truncates it, kept defined for means no int32 holds.
+std::int32_t BdfFile::TruncatedMean(double mean) {
+    if (!(mean > -2147483649.0 && mean < 2147483648.0))
+        return 0;
+    return std::int32_t(mean);
+}
+
+double BdfFile::BaseMean(int index) const {
+    return Profile_->Entry(index).BaseMean;
 }
 
 const std::string& BdfFile::GetChar(int index) {
@@ -358,7 +318,7 @@ const std::string& BdfFile::GetChar(int index) {
                       f.Width);
         Fatal(1, line);
     }
-    const char* p = reinterpret_cast<const char*>(Record_.data()) + f.StartCol;
+    const char* p = reinterpret_cast<const char*>(Rec_) + f.StartCol;
     const void* zero = std::memchr(p, 0, std::size_t(f.Width));
     Text_.assign(p, zero ? std::size_t(static_cast<const char*>(zero) - p) : std::size_t(f.Width));
     return Text_;
@@ -366,37 +326,46 @@ const std::string& BdfFile::GetChar(int index) {
 
 char BdfFile::GetVariableStatus(int index) const {
     const Field& f = FieldAt(index, "GetVariableStatus");
-    return char(Record_[std::size_t(f.StartCol + f.Width)]);
+    return char(Rec_[f.StartCol + f.Width]);
 }
 
 char BdfFile::GetSubstituteSwitch(int index) const {
     const Field& f = FieldAt(index, "SetSubstituteSwitch");
-    return char(Record_[std::size_t(f.StartCol + f.Width + 1)]);
+    return char(Rec_[f.StartCol + f.Width + 1]);
 }
 
 void BdfFile::SetSubstituteSwitch(int index, char value) {
     const Field& f = FieldAt(index, "SetSubstituteSwitch");
-    Record_[std::size_t(f.StartCol + f.Width + 1)] = std::uint8_t(value);
+    Rec_[f.StartCol + f.Width + 1] = std::uint8_t(value);
 }
 
 char BdfFile::GetLineStatus() const {
-    return Record_.empty() ? ' ' : char(Record_[0]);
+    return Rec_ ? char(Rec_[0]) : ' ';
 }
 
 void BdfFile::MarkLineDeleted() {
-    if (!Record_.empty())
-        Record_[0] = 'D';
+    if (Rec_)
+        Rec_[0] = 'D';
 }
 
 void BdfFile::ClearLineStatus() {
-    if (!Record_.empty())
-        Record_[0] = ' ';
+    if (Rec_)
+        Rec_[0] = ' ';
 }
 
 std::int32_t BdfFile::GetClusterId() const {
     if (Fields_.empty())
         return -1;
-    return LoadInt32(Record_.data() + Fields_.back().StartCol);
+    return LoadInt32(Rec_ + Fields_.back().StartCol);
+}
+
+void BdfFile::SetClusterId(std::int32_t id) {
+    if (Fields_.empty() || !HaveRecord_)
+        return;
+    std::uint8_t* p = Rec_ + Fields_.back().StartCol;
+    const auto u = static_cast<std::uint32_t>(id);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 int BdfFile::WriteProfile(ByteWriter& writer) const {
@@ -443,8 +412,8 @@ void BdfFile::DumpCurrent() const {
     LogF("DumpCurrent - Length: %ld \n", long(RecordLength_));
     static const char digits[] = "0123456789ABCDEF";
     std::string line = "DUMP: ";
-    line.reserve(line.size() + 2 * Record_.size() + 1);
-    for (std::uint8_t b : Record_) {
+    line.reserve(line.size() + 2 * std::size_t(RecordLength_) + 1);
+    for (std::uint8_t b : CurrentRecord()) {
         line.push_back(digits[b >> 4]);
         line.push_back(digits[b & 15]);
     }

@@ -1,5 +1,7 @@
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -80,6 +82,9 @@ class BdfFile : public Options {
     void ClearLineStatus();
     // The int32 in the Cluster column (the last entry) of the current record.
     std::int32_t GetClusterId() const;
+    // Puts id into the Cluster column of the current record (little-endian); RewriteLine
+    // writes it to the file. Nothing happens before a record was read.
+    void SetClusterId(std::int32_t id);
 
     // Writes the option block and the profile block behind the records, in place, closes the
     // file and tells the user "File Has Been Updated/Created". 0; -1 with a log line (and no
@@ -94,7 +99,9 @@ class BdfFile : public Options {
     int GetFieldCount() const { return int(Fields_.size()); }
     int GetRecordLength() const { return RecordLength_; }
     std::int32_t GetDataLength() const { return DataLength_; }
-    std::span<const std::uint8_t> CurrentRecord() const { return Record_; }
+    std::span<const std::uint8_t> CurrentRecord() const {
+        return {Rec_, Rec_ ? std::size_t(RecordLength_) : 0};
+    }
 
     // Where each entry's value lies in a record, from the profile: value width by type (4 'I',
     // 8 'R', Length otherwise), status byte behind it, switch behind that.
@@ -111,6 +118,28 @@ class BdfFile : public Options {
 
   private:
     const Field& FieldAt(int index, const char* operation) const;
+    [[noreturn]] static void TypeMismatch(const char* operation, int type);
+    [[noreturn]] static void InvalidIndex(const char* operation, int index);
+    static std::int32_t TruncatedMean(double mean);
+    double BaseMean(int index) const;
+    static std::int32_t LoadInt32(const std::uint8_t* p) {
+        std::uint32_t u;
+        std::memcpy(&u, p, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            u = (u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24);
+        return std::int32_t(u);
+    }
+    static double LoadDouble(const std::uint8_t* p) {
+        std::uint64_t u;
+        std::memcpy(&u, p, 8);
+        if constexpr (std::endian::native == std::endian::big) {
+            std::uint64_t r = 0;
+            for (int i = 0; i < 8; ++i)
+                r = r << 8 | ((u >> (8 * i)) & 0xFF);
+            u = r;
+        }
+        return std::bit_cast<double>(u);
+    }
     bool FetchRecord(std::int64_t offset);
     bool ReadHeader(int fd, std::int32_t& dataLength, std::uint8_t* signature);
     bool DataLengthFits(std::int32_t dataLength, int recordLength) const;
@@ -121,7 +150,10 @@ class BdfFile : public Options {
     std::unique_ptr<Profile> Profile_;
     std::vector<Field> Fields_;
     int RecordLength_ = 0;
-    std::vector<std::uint8_t> Record_;
+    // The current record: in the read-ahead buffer once read (changed there in place, which
+    // RewriteLine writes back), zero bytes before the first read, null before an open.
+    std::uint8_t* Rec_ = nullptr;
+    std::vector<std::uint8_t> Blank_;
     bool HaveRecord_ = false;
     std::string Text_;
 
@@ -135,3 +167,38 @@ class BdfFile : public Options {
     std::int64_t ChunkStart_ = 0;
     std::int64_t ChunkFill_ = 0;
 };
+
+// The typed reads run once per value of every scan: kept inline, with the checks up front.
+
+inline std::int32_t BdfFile::GetInt(int index, char& status) {
+    const Field& f = FieldAt(index, "GetInt");
+    if (f.Type != TYPE_INT)
+        TypeMismatch("GetInt", f.Type);
+    const std::uint8_t* p = Rec_ + f.StartCol;
+    if (p[5] == 'M')
+        return TruncatedMean(BaseMean(index));
+    status = char(p[4]);
+    return LoadInt32(p);
+}
+
+inline double BdfFile::GetReal(int index, char& status) {
+    const Field& f = FieldAt(index, "GetReal");
+    const std::uint8_t* p = Rec_ + f.StartCol;
+    double value;
+    if (f.Type == TYPE_REAL)
+        value = LoadDouble(p);
+    else if (f.Type == TYPE_INT)
+        value = LoadInt32(p);
+    else
+        TypeMismatch("GetReal", f.Type);
+    status = char(p[f.Width]);
+    if (p[f.Width + 1] == 'M')
+        value = BaseMean(index);
+    return value;
+}
+
+inline const BdfFile::Field& BdfFile::FieldAt(int index, const char* operation) const {
+    if (unsigned(index) >= Fields_.size()) [[unlikely]]
+        InvalidIndex(operation, index);
+    return Fields_[std::size_t(index)];
+}

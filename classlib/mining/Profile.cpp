@@ -4,8 +4,11 @@
 #include <cstring>
 #include <utility>
 
+#include "classlib/base/CommandTarget.h"
 #include "classlib/base/Fatal.h"
+#include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
+#include "classlib/mining/ProfileScan.h"
 
 namespace {
 
@@ -61,7 +64,9 @@ bool ReadLengthText(ByteReader& reader, std::string& out, std::int32_t fatalFrom
 
 Profile::Profile(BdfFile* file) : BoundFile_(file) {}
 
-Profile::~Profile() = default;
+Profile::~Profile() {
+    WaitForScan();
+}
 
 void Profile::CreateEntries(int count) {
     if (count < 0)
@@ -622,4 +627,88 @@ int Profile::FindVariable(const std::string& name) const {
         if (Entries_[std::size_t(i)].Name == name)
             return i;
     return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scans
+
+int Profile::AddCategorical(int index, std::string_view text) {
+    if (text.size() >= CATEGORY_TEXT_SIZE)
+        Fatal(1, "Profile::AddCategorical() - MAX_STRING_LENGTH exceeded\n");
+    ProfileEntry& e = At(index, "AddCategorical");
+    for (CategoryNode& c : e.Categories) {
+        if (c.Text == text) {
+            ++c.Count;
+            return 0;
+        }
+    }
+    e.Categories.push_back({e.CategoryCount, 1, 0, std::string(text)});
+    ++e.CategoryCount;
+    return 0;
+}
+
+int Profile::CreateProfile(Progress* progress) {
+    if (!BoundFile_) {
+        WriteLog("Profile::CreateProfile() - No mining file bound\n");
+        return -1;
+    }
+    return ProfileScan(*this, *BoundFile_, ScanMode_, progress).CreateProfile();
+}
+
+int Profile::Rescan(Progress* progress) {
+    if (!RescanFile_) {
+        WriteLog("Profile::Rescan() - entered with null RescanFile\n");
+        return -1;
+    }
+    return ProfileScan(*this, *RescanFile_, ScanMode_, progress).Rescan();
+}
+
+int Profile::BuildProfile(CommandTarget* notify, int command, int mode) {
+    int idle = 0;
+    if (!Busy_.compare_exchange_strong(idle, 1)) {
+        WriteLog("Profile::BuildProfile() - Busy is TRUE, returning.\n");
+        return -1;
+    }
+    ScanMode_ = mode == 'B' ? 'B' : 'A';
+    StartWorker(notify, command, &Profile::CreateProfile);
+    return 0;
+}
+
+int Profile::DoRescan(CommandTarget* notify, int command, BdfFile* file) {
+    int idle = 0;
+    if (!Busy_.compare_exchange_strong(idle, 1)) {
+        WriteLog("Profile::DoRescan() - Busy is TRUE, returning.\n");
+        return -1;
+    }
+    WriteLog("Profile::DoRescan() - Busy is FALSE, continueing\n");
+    RescanFile_ = file;
+    StartWorker(notify, command, &Profile::Rescan);
+    return 0;
+}
+
+void Profile::StartWorker(CommandTarget* notify, int command, int (Profile::*job)(Progress*)) {
+    WaitForScan();
+    Notify_ = notify;
+    SuccessCommand_ = command;
+    FailureCommand_ = command + 1;
+    Progress* progress = CurrentProgress();
+    Worker_ = std::thread([this, job, progress] {
+        const int result = (this->*job)(progress);
+        // Taken before Busy is cleared: from then on the window may start the next scan.
+        CommandTarget* target = Notify_;
+        const int done = result == 0 ? SuccessCommand_ : FailureCommand_;
+        Busy_.store(0);
+        if (target)
+            target->PostCommand(done, 0);
+    });
+}
+
+void Profile::WaitForScan() {
+    if (!Worker_.joinable())
+        return;
+    // The completion command may start the next scan from the worker itself.
+    if (Worker_.get_id() == std::this_thread::get_id())
+        Worker_.detach();
+    else
+        Worker_.join();
 }

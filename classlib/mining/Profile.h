@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -149,11 +150,52 @@ class Profile {
     // Index of the first variable (never the Cluster column) named exactly name, or -1.
     int FindVariable(const std::string& name) const;
 
+    // ---- Scans (ProfileScan does the work) ----
+    //
+    // BuildProfile starts the base ('B') or adjusted (any other mode: 'A') scan of the bound
+    // file on a worker thread; DoRescan starts the rescan of file, which applies this profile's
+    // filters to its records. Both return -1 with a log line while a scan runs (Busy), else 0.
+    // The worker reports progress to the process-wide Progress (CurrentProgress() when the
+    // scan starts; none is fine), clears Busy, and then posts command to notify on success or
+    // command + 1 on failure or cancel. The caller leaves profile and files alone until then.
+    int BuildProfile(CommandTarget* notify, int command, int mode);
+    int DoRescan(CommandTarget* notify, int command, BdfFile* file);
+    bool IsBusy() const { return Busy_.load() != 0; }
+    // Waits for the worker of the last scan to end (returns at once when called by it).
+    void WaitForScan();
+
+    // The job bodies the workers run, callable directly (batch tool, tests): 0, or -1 when the
+    // scan was cancelled or its file could not be read. CreateProfile scans the bound file in
+    // the current scan mode; Rescan filters the rescan file.
+    int CreateProfile(Progress* progress);
+    int Rescan(Progress* progress);
+    char GetScanMode() const { return ScanMode_; }
+    void SetScanMode(char mode) { ScanMode_ = mode == 'B' ? 'B' : 'A'; }
+    void SetRescanFile(BdfFile* file) { RescanFile_ = file; }
+    int GetLinesProcessed() const { return LinesProcessed_; }
+
+    // Counts text as a category of the variable: the node with exactly this text gains 1, or
+    // a new node numbered CategoryCount is put at the list's front. A text of 300 characters
+    // or more ends the process (exit 1). Returns 0.
+    int AddCategorical(int index, std::string_view text);
+
   private:
+    friend class ProfileScan;
+
     const ProfileEntry& At(int index, const char* operation) const;
     ProfileEntry& At(int index, const char* operation);
+    // Starts job on the worker thread; clears Busy and posts the completion command after it.
+    void StartWorker(CommandTarget* notify, int command, int (Profile::*job)(Progress*));
 
     BdfFile* BoundFile_ = nullptr;
+    BdfFile* RescanFile_ = nullptr;
+    std::atomic<int> Busy_{0};
+    std::thread Worker_;
+    CommandTarget* Notify_ = nullptr;
+    int SuccessCommand_ = 1024;
+    int FailureCommand_ = 1025;
+    char ScanMode_ = 'B';
+    int LinesProcessed_ = 0;
 
     std::vector<ProfileEntry> Entries_;
     std::vector<int> SelectionData_;

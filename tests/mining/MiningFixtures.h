@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classlib/base/Options.h"
@@ -71,6 +72,9 @@ inline void MakeProfile(Profile& p, const std::vector<Column>& columns) {
 
 // One value of a record as the test wants it written.
 struct Value {
+    Value() = default;
+    Value(double number, std::string text = {}, char status = 'G')
+        : Number(number), Text(std::move(text)), Status(status) {}
     double Number = 0;  // 'I' values are converted to int32
     std::string Text;
     char Status = 'G';

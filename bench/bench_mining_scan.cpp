@@ -1,0 +1,94 @@
+// links: classlib_mining
+// The base profile scan (both passes) of 1,000,000 records of 20 reals and 2 character
+// variables, with no pause between progress updates. The file is written once into the
+// temporary directory and stays in the page cache.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "classlib/base/Options.h"
+#include "classlib/base/Progress.h"
+#include "classlib/mining/BdfFile.h"
+#include "classlib/mining/BdfWriter.h"
+
+namespace {
+
+constexpr int Records = 1000000;
+constexpr int Reals = 20;
+constexpr int Texts = 2;
+
+class QuietProgress : public Progress {
+  public:
+    int SetTitle(const std::string&) override { return 0; }
+    int SetItemLabel(const std::string&) override { return 0; }
+    int SetItemText(const std::string&) override { return 0; }
+    void MakeVisible(int) override {}
+};
+
+const std::string& BenchFile() {
+    static const std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / "bench_mining_scan.ydf").string();
+        {
+            // A file left by an earlier run is used again when it is whole.
+            BdfFile old(p);
+            if (old.Open() == 0 && old.GetProfile()->GetLineCount() == Records)
+                return p;
+        }
+        Profile profile;
+        profile.CreateEntries(Reals + Texts + 1);
+        for (int i = 0; i < Reals + Texts; ++i) {
+            profile.Entry(i).Type = i < Reals ? 'R' : 'C';
+            profile.Entry(i).Length = i < Reals ? 8 : 8;
+            profile.Entry(i).Name = "v" + std::to_string(i);
+        }
+        profile.Entry(Reals + Texts).Type = 'I';
+        profile.Entry(Reals + Texts).Name = "Cluster";
+        BdfWriter::LayOutRecord(profile);
+        BdfWriter writer;
+        if (writer.Create(p) != 0)
+            std::abort();
+        unsigned state = 1;
+        for (int r = 0; r < Records; ++r) {
+            writer.BeginRecord();
+            for (int i = 0; i < Reals; ++i) {
+                state = state * 214013u + 2531011u;
+                writer.PutReal(double((state >> 16) & 0x7FFF) / 100.0 + i, 'G');
+            }
+            for (int t = 0; t < Texts; ++t)
+                writer.PutChar("city" + std::to_string((r * (t + 3)) % 30), 8, 'G');
+            writer.PutInt(-1, 'G');
+            if (writer.EndRecord() != 0)
+                std::abort();
+        }
+        profile.SetLineCount(Records);
+        if (writer.Finish(Options(), profile) != 0)
+            std::abort();
+        return p;
+    }();
+    return path;
+}
+
+void BM_BaseScan(benchmark::State& state) {
+    BdfFile file(BenchFile());
+    QuietProgress progress;
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.Close();
+        if (file.Open() != 0)
+            std::abort();  // fresh statistics from the file's profile
+        Profile* profile = file.GetProfile();
+        profile->SetScanMode('B');
+        state.ResumeTiming();
+        if (profile->CreateProfile(&progress) != 0)
+            std::abort();
+    }
+    state.counters["records/s"] = benchmark::Counter(double(Records) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BaseScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,593 @@
+#include "classlib/mining/ProfileScan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <random>
+
+#include "classlib/base/CommandTarget.h"
+#include "classlib/mining/BdfFile.h"
+#include "classlib/mining/Profile.h"
+#include "tests/mining/MiningFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Opens a file written by WriteMiningFile and runs scans on its own profile.
+struct Scanned {
+    explicit Scanned(const std::string& path) : File(path) {
+        EXPECT_EQ(File.Open(), 0);
+        P = File.GetProfile();
+    }
+    int Scan(char mode, Progress* progress = nullptr) {
+        P->SetScanMode(mode);
+        return P->CreateProfile(progress);
+    }
+    int Rescan(Progress* progress = nullptr) {
+        P->SetRescanFile(&File);
+        return P->Rescan(progress);
+    }
+    BdfFile File;
+    Profile* P = nullptr;
+};
+
+// Waits for the completion command of a worker.
+class WaitingTarget : public CommandTarget {
+  public:
+    void PostCommand(int command, long) override {
+        std::function<void(int)> hook;
+        {
+            std::lock_guard lock(Mutex);
+            hook = OnCommand;
+        }
+        if (hook)
+            hook(command);
+        std::lock_guard lock(Mutex);
+        Commands.push_back(command);
+        Done.notify_all();
+    }
+    int Wait(std::size_t count = 1) {
+        std::unique_lock lock(Mutex);
+        Done.wait(lock, [&] { return Commands.size() >= count; });
+        return Commands[count - 1];
+    }
+    std::mutex Mutex;
+    std::condition_variable Done;
+    std::vector<int> Commands;
+    std::function<void(int)> OnCommand;
+};
+
+TEST(ProfileScan, LinearRelationHasCorrelationOne) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("lin.ydf", {{"x", 'R'}, {"y", 'I'}}, 50,
+                              [](int r) {
+                                  return std::vector<Value>{{r * 1.0}, {2.0 * r + 1}};
+                              }),
+              0);
+    Scanned s("lin.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    EXPECT_NEAR(s.P->GetCorrelation(0, 1), 1.0, 1e-12);
+    EXPECT_NEAR(s.P->GetCorrelation(1, 0), 1.0, 1e-12);
+    EXPECT_NEAR(s.P->GetCorrelation(0, 0), 1.0, 1e-12);
+    EXPECT_EQ(s.P->GetCorrelation(0, 2), 0);  // never computed for the Cluster column
+    EXPECT_EQ(s.P->GetValidProfile(), 1);
+    EXPECT_EQ(s.P->GetLineCount(), 50);
+}
+
+// Rounding can leave n*Q - S^2 of a constant column a hair below zero (250 x 0.1: its root is
+// NaN) or above it (1000 x 0.1: noise divided by noise). Either way the correlation is 0.
+TEST(ProfileScan, ConstantVariableHasCorrelationZeroNeverNaN) {
+    Sandbox box;
+    struct Case {
+        double Constant;
+        int Records;
+    };
+    for (Case c : {Case{0.1, 250}, Case{0.1, 1000}, Case{5, 250}}) {
+        ASSERT_EQ(WriteMiningFile("const.ydf", {{"c", 'R'}, {"v", 'R'}}, c.Records,
+                                  [&](int r) {
+                                      return std::vector<Value>{{c.Constant}, {r % 17 * 1.5}};
+                                  }),
+                  0);
+        Scanned s("const.ydf");
+        ASSERT_EQ(s.Scan('B'), 0);
+        const ProfileEntry& e = s.P->Entry(0);
+        const double term = c.Records * e.SumOfSquares - e.BaseSum * e.BaseSum;
+        if (c.Constant == 0.1) {
+            EXPECT_NE(term, 0) << "the case should exercise rounding";
+        }
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_EQ(s.P->GetCorrelation(0, a), 0) << c.Constant << " with " << a;
+            EXPECT_EQ(s.P->GetCorrelation(a, 0), 0) << a << " with " << c.Constant;
+        }
+        EXPECT_NEAR(s.P->GetCorrelation(1, 1), 1.0, 1e-12);
+        if (c.Constant == 5) {
+            EXPECT_EQ(s.P->GetBaseStdDev(0), 0);
+        }
+    }
+}
+
+TEST(ProfileScan, OneToFourStatisticsAndBinEdges) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("four.ydf", {{"v", 'I'}}, 4,
+                              [](int r) { return std::vector<Value>{{r + 1.0}}; }),
+              0);
+    Scanned s("four.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    const ProfileEntry& e = s.P->Entry(0);
+    EXPECT_EQ(e.BaseMean, 2.5);
+    EXPECT_EQ(e.ErrorSquaredCumulative, 5);
+    EXPECT_EQ(e.BaseStdDev, std::sqrt(1.25));
+    EXPECT_EQ(e.BaseVariance, std::sqrt(1.25) * std::sqrt(1.25));
+    EXPECT_EQ(e.BaseMinInt, 1);
+    EXPECT_EQ(e.BaseMaxInt, 4);
+    EXPECT_EQ(e.AdjMean, 2.5);
+    EXPECT_EQ(e.AdjStdDev, e.BaseStdDev);
+    EXPECT_EQ(e.AdjMaxReal, 4.0);
+    EXPECT_EQ(e.BinLow, 1.0 - 0.001);
+    EXPECT_EQ(e.BinHigh, 4.0 + 0.001);
+    EXPECT_NEAR(e.BinEdges[0], 0.999, 1e-15);
+    EXPECT_NEAR(e.BinEdges[20], 4.001, 1e-15);
+    for (int k = 0; k <= 20; ++k)
+        EXPECT_EQ(e.BinEdges[std::size_t(k)], e.BinLow + k * (e.BinHigh - e.BinLow) / 20);
+    int total = 0;
+    for (int k = 0; k < 20; ++k)
+        total += s.P->GetBinValue(0, k);
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(s.P->GetBinValue(0, 0), 1);
+    EXPECT_EQ(s.P->GetBinValue(0, 19), 1);
+}
+
+TEST(ProfileScan, ValueOnAnInnerEdgeCountsInBothBins) {
+    Sandbox box;
+    // Edges depend only on the extremes: a first scan of 1 and 4 gives them, a second file
+    // with the same extremes holds the inner edge 10 itself.
+    ASSERT_EQ(WriteMiningFile("ends.ydf", {{"v", 'R'}}, 2,
+                              [](int r) { return std::vector<Value>{{r == 0 ? 1.0 : 4.0}}; }),
+              0);
+    double edge;
+    {
+        Scanned s("ends.ydf");
+        ASSERT_EQ(s.Scan('B'), 0);
+        edge = s.P->GetBinEdge(0, 10);
+    }
+    ASSERT_EQ(WriteMiningFile("edge.ydf", {{"v", 'R'}}, 3,
+                              [&](int r) {
+                                  return std::vector<Value>{{r == 0 ? 1.0 : r == 1 ? 4.0 : edge}};
+                              }),
+              0);
+    Scanned s("edge.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    ASSERT_EQ(s.P->GetBinEdge(0, 10), edge);
+    EXPECT_EQ(s.P->GetBinValue(0, 9), 1);
+    EXPECT_EQ(s.P->GetBinValue(0, 10), 1);
+    EXPECT_EQ(s.P->GetBinValue(0, 0), 1);
+    EXPECT_EQ(s.P->GetBinValue(0, 19), 1);
+}
+
+// An infinite extreme leaves a NaN first edge and infinite others: the bins are then found by
+// testing every one, and nothing crashes or counts outside the rule.
+TEST(ProfileScan, InfiniteExtremeKeepsTheBinRule) {
+    Sandbox box;
+    const double values[] = {1, 2, HUGE_VAL};
+    ASSERT_EQ(WriteMiningFile("inf.ydf", {{"v", 'R'}}, 3,
+                              [&](int r) { return std::vector<Value>{{values[r]}}; }),
+              0);
+    Scanned s("inf.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    const ProfileEntry& e = s.P->Entry(0);
+    ASSERT_TRUE(std::isnan(e.BinEdges[0]));
+    for (std::size_t k = 0; k < 20; ++k) {
+        int expected = 0;
+        for (double v : values)
+            expected += e.BinEdges[k] <= v && v <= e.BinEdges[k + 1];
+        EXPECT_EQ(e.BinCounts[k], expected) << k;
+    }
+    EXPECT_EQ(e.BinCounts[19], 1);  // infinity lies on the edges of bins 1 to 19
+}
+
+TEST(ProfileScan, SixtyDistinctTextsKeepFiftyCategories) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("cats.ydf", {{"s", 'C', 6}}, 61,
+                              [](int r) {
+                                  return std::vector<Value>{{0, "v" + std::to_string(r % 60)}};
+                              }),
+              0);
+    Scanned s("cats.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    EXPECT_EQ(s.P->GetCategoryCount(0), 50);
+    EXPECT_EQ(s.P->GetBaseCount(0), 61);
+    int counted = 0;
+    for (const CategoryNode& c : s.P->Entry(0).Categories)
+        counted += c.Count;
+    EXPECT_EQ(counted, 50);  // v50..v59 and the second v0 are in no category
+    EXPECT_EQ(s.P->GetCategoryText(0, 0), "v0");
+    EXPECT_EQ(s.P->GetCategoryText(0, 49), "v49");
+    EXPECT_EQ(s.P->GetCategoryText(0, 50), std::nullopt);
+    // The list runs newest first.
+    EXPECT_EQ(s.P->Entry(0).Categories.back().Text, "v49");
+}
+
+TEST(ProfileScan, CategoriesAccumulateAcrossScans) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("acc.ydf", {{"s", 'C', 4}}, 3,
+                              [](int r) {
+                                  return std::vector<Value>{{0, r == 2 ? "b" : "a"}};
+                              }),
+              0);
+    Scanned s("acc.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    ASSERT_EQ(s.Scan('A'), 0);
+    EXPECT_EQ(s.P->GetCategoryCount(0), 2);
+    EXPECT_EQ(s.P->Entry(0).Categories[0].Count, 4);  // "a": twice per scan
+    EXPECT_EQ(s.P->Entry(0).Categories[1].Count, 2);
+    EXPECT_EQ(s.P->GetBaseCount(0), 3);
+    EXPECT_EQ(s.P->GetAdjCount(0), 3);
+}
+
+// x: 1, 2, 3, missing (stored 0), 10; n: integers with record 1 invalid.
+std::vector<Value> FilterRow(int r) {
+    const double x[] = {1, 2, 3, 0, 10};
+    return {{x[r], "", r == 3 ? 'M' : 'G'}, {double(r * 10), "", r == 1 ? 'I' : 'G'}};
+}
+
+TEST(ProfileScan, MissingValueSubstitutedThenDeletedThenUndeleted) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("flt.ydf", {{"x", 'R'}, {"n", 'I'}}, 5, FilterRow), 0);
+    Scanned s("flt.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    EXPECT_EQ(s.P->GetMissingCount(0), 1);
+    EXPECT_EQ(s.P->GetInvalidCount(1), 1);
+    EXPECT_EQ(s.P->GetBaseMean(0), 16.0 / 5);  // the missing value counts with its stored 0
+    // Squared deviations and bins take good values only.
+    const double mean = 16.0 / 5;
+    const double esc = (1 - mean) * (1 - mean) + (2 - mean) * (2 - mean) + (3 - mean) * (3 - mean) +
+                       (10 - mean) * (10 - mean);
+    EXPECT_EQ(s.P->Entry(0).ErrorSquaredCumulative, esc);
+
+    // Default action 'M': the missing x gets its substitute switch, the invalid n too.
+    s.P->SetFilterAction(1, 'M');
+    ASSERT_EQ(s.Rescan(), 0);
+    EXPECT_EQ(s.P->GetDeletedCount(), 0);
+    EXPECT_EQ(s.P->GetLinesSubstituted(0), 1);
+    EXPECT_EQ(s.P->GetLinesSubstituted(1), 1);
+    ASSERT_EQ(s.Scan('A'), 0);
+    EXPECT_EQ(s.P->GetAdjCount(0), 5);
+    EXPECT_EQ(s.P->GetAdjMean(0), (1 + 2 + 3 + mean + 10) / 5);
+    // The substituted real reads as the base mean with status 'M': no deviation, no bin.
+    EXPECT_EQ(s.P->Entry(0).ErrorSquaredCumulative, esc);
+    // The substituted integer reads as the truncated base mean (20) and keeps a blank status,
+    // so pass 2 leaves it out.
+    EXPECT_EQ(s.P->GetAdjMean(1), (0 + 20 + 20 + 30 + 40) / 5.0);
+    const double nMean = s.P->GetBaseMean(1);
+    EXPECT_EQ(s.P->Entry(1).ErrorSquaredCumulative,
+              (0 - nMean) * (0 - nMean) + (20 - nMean) * (20 - nMean) +
+                  (30 - nMean) * (30 - nMean) + (40 - nMean) * (40 - nMean));
+
+    // Action 'D': the record is deleted and the adjusted scan skips it.
+    s.P->SetFilterAction(0, 'D');
+    ASSERT_EQ(s.Rescan(), 0);
+    EXPECT_EQ(s.P->GetDeletedCount(), 1);
+    ASSERT_EQ(s.Scan('A'), 0);
+    EXPECT_EQ(s.P->GetAdjCount(0), 4);
+    EXPECT_EQ(s.P->GetAdjMean(0), 4.0);
+    EXPECT_EQ(s.P->GetAdjMinReal(0), 1.0);
+    EXPECT_EQ(s.P->GetAdjMaxReal(0), 10.0);
+
+    // Back to 'M': the next rescan undeletes the record and sets the switch instead.
+    s.P->SetFilterAction(0, 'M');
+    ASSERT_EQ(s.Rescan(), 0);
+    EXPECT_EQ(s.P->GetDeletedCount(), 0);
+    ASSERT_EQ(s.File.Rewind(), 0);
+    for (int r = 0; r < 5; ++r) {
+        ASSERT_GT(s.File.ReadNextLine(0), 0);
+        EXPECT_EQ(s.File.GetLineStatus(), ' ');
+        EXPECT_EQ(s.File.GetSubstituteSwitch(0), r == 3 ? 'M' : ' ');
+    }
+}
+
+TEST(ProfileScan, RangeFiltersCountOncePerRecordAndLiftWhenSwitchedOff) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("rng.ydf", {{"x", 'R'}, {"n", 'I'}}, 5, FilterRow), 0);
+    Scanned s("rng.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    s.P->SetFilterAction(0, 'D');
+    s.P->SetFilterBelowSwitch(0, 1);
+    s.P->SetFilterBelow(0, 2);  // 1 and the missing 0 are below
+    s.P->SetFilterAboveSwitch(0, 1);
+    s.P->SetFilterAbove(0, 5);  // 10 is above
+    ASSERT_EQ(s.Rescan(), 0);
+    EXPECT_EQ(s.P->GetDeletedCount(), 3);
+    // The missing record counts once for being missing and once for its range.
+    EXPECT_EQ(s.P->GetLinesSubstituted(0), 4);
+    ASSERT_EQ(s.Scan('A'), 0);
+    EXPECT_EQ(s.P->GetAdjCount(0), 2);
+    EXPECT_EQ(s.P->GetAdjMean(0), 2.5);
+
+    s.P->SetFilterBelowSwitch(0, 0);
+    s.P->SetFilterAboveSwitch(0, 0);
+    ASSERT_EQ(s.Rescan(), 0);
+    EXPECT_EQ(s.P->GetDeletedCount(), 1);  // only the missing value's record
+}
+
+TEST(ProfileScan, AdjustedScanOfAVariableWithEveryRecordDeleted) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("all.ydf", {{"x", 'R'}}, 4,
+                              [](int r) { return std::vector<Value>{{r * 1.0}}; }),
+              0);
+    Scanned s("all.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    s.P->SetFilterAction(0, 'D');
+    s.P->SetFilterAboveSwitch(0, 1);
+    s.P->SetFilterAbove(0, -1);
+    ASSERT_EQ(s.Rescan(), 0);
+    EXPECT_EQ(s.P->GetDeletedCount(), 4);
+    ASSERT_EQ(s.Scan('A'), 0);
+    EXPECT_EQ(s.P->GetAdjCount(0), 0);
+    EXPECT_EQ(s.P->GetAdjStdDev(0), 0);
+    EXPECT_EQ(s.P->GetAdjVariance(0), 0);
+    EXPECT_EQ(s.P->GetAdjMean(0), 0);
+    EXPECT_NE(box.LogText().find("Profile::DoPass2() - Type A variable 0 has zero observations\n"),
+              std::string::npos);
+}
+
+TEST(ProfileScan, ProgressShowsEveryHundredthRecord) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("p.ydf", {{"x", 'R'}}, 250,
+                              [](int r) { return std::vector<Value>{{r * 1.0}}; }),
+              0);
+    Scanned s("p.ydf");
+    RecordingProgress progress;
+    ASSERT_EQ(s.Scan('B', &progress), 0);
+    using E = std::pair<std::string, std::string>;
+    EXPECT_EQ(progress.Events, (std::vector<E>{{"title", "Scanning: Pass 1 of 2"},
+                                               {"label", "Lines Processed"},
+                                               {"text", "100"},
+                                               {"text", "200"},
+                                               {"title", "Scanning: Pass 2 of 2"},
+                                               {"label", "Lines Processed"},
+                                               {"text", "100"},
+                                               {"text", "200"}}));
+    RecordingProgress rescan;
+    ASSERT_EQ(s.Rescan(&rescan), 0);
+    EXPECT_EQ(rescan.Events, (std::vector<E>{{"title", "Filtering Variables"},
+                                             {"label", "Lines Processed"},
+                                             {"text", "100"},
+                                             {"text", "200"}}));
+}
+
+TEST(ProfileScan, CancelInEachPass) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("c.ydf", {{"x", 'R'}}, 250,
+                              [](int r) { return std::vector<Value>{{r * 1.0}}; }),
+              0);
+    {
+        Scanned s("c.ydf");
+        RecordingProgress progress;
+        progress.CancelAfter = 3;  // the first count of pass 1
+        EXPECT_EQ(s.Scan('B', &progress), -1);
+        EXPECT_EQ(s.P->GetValidProfile(), 0);
+        EXPECT_EQ(s.P->GetLineCount(), 100);
+        EXPECT_EQ(progress.Events.size(), 3u);
+        std::string log = box.LogText();
+        EXPECT_NE(log.find("Profile::DoPass1() - Failure updating ProgressPtr\nSKIPPING PASS 2\n"),
+                  std::string::npos);
+    }
+    {
+        Scanned s("c.ydf");
+        RecordingProgress progress;
+        progress.CancelAfter = 7;  // the first count of pass 2
+        EXPECT_EQ(s.Scan('B', &progress), -1);
+        EXPECT_EQ(s.P->GetValidProfile(), 0);
+        EXPECT_EQ(progress.Events.back(), std::make_pair(std::string("text"), std::string("100")));
+    }
+    {
+        Scanned s("c.ydf");
+        ASSERT_EQ(s.Scan('B'), 0);
+        s.P->SetFilterAction(0, 'D');
+        s.P->SetFilterAboveSwitch(0, 1);
+        s.P->SetFilterAbove(0, -1);  // every record
+        RecordingProgress progress;
+        progress.CancelAfter = 4;  // the count of record 200
+        EXPECT_EQ(s.Rescan(&progress), -1);
+        EXPECT_NE(box.LogText().find("FUNNY EXIT\n"), std::string::npos);
+        // Records already processed keep their marks.
+        ASSERT_EQ(s.File.Rewind(), 0);
+        int deleted = 0;
+        while (s.File.ReadNextLine(0) > 0)
+            deleted += s.File.GetLineStatus() == 'D';
+        EXPECT_EQ(deleted, 199);
+    }
+}
+
+// Holds the worker in its first progress update until released.
+class GateProgress : public RecordingProgress {
+  public:
+    int SetTitle(const std::string& text) override {
+        if (!Entered) {
+            Entered = true;
+            Started.set_value();
+            Release.get_future().wait();
+        }
+        return RecordingProgress::SetTitle(text);
+    }
+    bool Entered = false;
+    std::promise<void> Started;
+    std::promise<void> Release;
+};
+
+TEST(ProfileScan, BusyRefusesASecondScanAndClearsBeforeTheCommand) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("busy.ydf", {{"x", 'R'}}, 10,
+                              [](int r) { return std::vector<Value>{{r * 1.0}}; }),
+              0);
+    Scanned s("busy.ydf");
+    GateProgress gate;
+    SetCurrentProgress(&gate);
+    WaitingTarget target;
+    bool busyAtCommand = true;
+    target.OnCommand = [&](int) { busyAtCommand = s.P->IsBusy(); };
+    ASSERT_EQ(s.P->BuildProfile(&target, 1024, 'B'), 0);
+    gate.Started.get_future().wait();
+    EXPECT_TRUE(s.P->IsBusy());
+    EXPECT_EQ(s.P->BuildProfile(&target, 1024, 'A'), -1);
+    EXPECT_EQ(s.P->DoRescan(&target, 1026, &s.File), -1);
+    gate.Release.set_value();
+    EXPECT_EQ(target.Wait(), 1024);
+    EXPECT_FALSE(busyAtCommand);
+    s.P->WaitForScan();
+    SetCurrentProgress(nullptr);
+    EXPECT_EQ(s.P->GetValidProfile(), 1);
+    EXPECT_EQ(s.P->GetScanMode(), 'B');
+    std::string log = box.LogText();
+    EXPECT_NE(log.find("Profile::BuildProfile() - Busy is TRUE, returning.\n"), std::string::npos);
+    EXPECT_NE(log.find("Profile::DoRescan() - Busy is TRUE, returning.\n"), std::string::npos);
+}
+
+TEST(ProfileScan, WorkersPostSuccessAndFailureCommands) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("cmd.ydf", {{"x", 'R'}}, 150,
+                              [](int r) { return std::vector<Value>{{r * 1.0}}; }),
+              0);
+    Scanned s("cmd.ydf");
+    WaitingTarget target;
+    // The explorer's chain: the rescan's success starts the adjusted scan from the handler.
+    target.OnCommand = [&](int command) {
+        if (command == 1026) {
+            EXPECT_EQ(s.P->BuildProfile(&target, 1024, 'A'), 0);
+        }
+    };
+    ASSERT_EQ(s.P->BuildProfile(&target, 1024, 'B'), 0);
+    EXPECT_EQ(target.Wait(1), 1024);
+    ASSERT_EQ(s.P->DoRescan(&target, 1026, &s.File), 0);
+    EXPECT_EQ(target.Wait(2), 1026);
+    EXPECT_EQ(target.Wait(3), 1024);
+    s.P->WaitForScan();
+    EXPECT_EQ(s.P->GetScanMode(), 'A');
+    EXPECT_NE(box.LogText().find("Profile::DoRescan() - Busy is FALSE, continueing\n"),
+              std::string::npos);
+
+    RecordingProgress cancel;
+    cancel.CancelAfter = 3;
+    SetCurrentProgress(&cancel);
+    ASSERT_EQ(s.P->BuildProfile(&target, 1024, 'B'), 0);
+    EXPECT_EQ(target.Wait(4), 1025);
+    s.P->WaitForScan();
+    SetCurrentProgress(nullptr);
+
+    Profile unbound;
+    unbound.CreateEntries(1);
+    ASSERT_EQ(unbound.DoRescan(&target, 1026, nullptr), 0);
+    EXPECT_EQ(target.Wait(5), 1027);
+    unbound.WaitForScan();
+    EXPECT_NE(box.LogText().find("Profile::Rescan() - entered with null RescanFile\n"),
+              std::string::npos);
+}
+
+// The scan against a plain re-computation of the same sums in record order: every figure
+// must agree bit for bit, over a mix of types, statuses and substitute switches.
+TEST(ProfileScan, MatchesANaiveComputation) {
+    Sandbox box;
+    // Seven numeric variables: an odd count, so the matrix has its padding column.
+    const std::vector<Column> columns = {{"a", 'R'}, {"b", 'I'}, {"s", 'C', 5}, {"c", 'R'},
+                                         {"d", 'R'}, {"e", 'I'}, {"f", 'R'},    {"g", 'I'}};
+    constexpr int Records = 3000;
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> uniform(-50, 50);
+    std::vector<std::vector<Value>> rows(Records);
+    const char statuses[] = {'G', 'G', 'G', 'G', 'G', 'G', 'M', 'I'};
+    for (auto& row : rows) {
+        for (const Column& c : columns) {
+            Value v;
+            v.Status = statuses[random() % 8];
+            if (c.Type == 'C')
+                v.Text = std::string(1, char('a' + random() % 5));
+            else
+                v.Number = c.Type == 'I' ? double(int(uniform(random))) : uniform(random);
+            row.push_back(v);
+        }
+        row[3].Number = std::floor(row[3].Number);  // values on bin edges are likelier
+    }
+    ASSERT_EQ(WriteMiningFile("naive.ydf", columns, Records, [&](int r) { return rows[r]; }), 0);
+    Scanned s("naive.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+
+    const int n = int(columns.size());
+    std::vector<int> numeric;
+    for (int i = 0; i < n; ++i)
+        if (columns[i].Type != 'C')
+            numeric.push_back(i);
+    for (int i : numeric) {
+        double sum = 0, squares = 0, esc = 0;
+        std::vector<double> cross(std::size_t(n + 1), 0.0);
+        for (const auto& row : rows) {
+            sum += row[i].Number;
+            squares += row[i].Number * row[i].Number;
+            for (int k : numeric)
+                cross[std::size_t(k)] += row[i].Number * row[k].Number;
+        }
+        const ProfileEntry& e = s.P->Entry(i);
+        ASSERT_EQ(e.BaseSum, sum) << i;
+        ASSERT_EQ(e.SumOfSquares, squares) << i;
+        for (int k : numeric)
+            ASSERT_EQ(e.CrossProducts[std::size_t(k)], cross[std::size_t(k)]);
+        const double mean = sum / Records;
+        std::array<int, 20> bins{};
+        for (const auto& row : rows) {
+            if (row[i].Status != 'G')
+                continue;
+            const double v = row[i].Number;
+            esc += (v - mean) * (v - mean);
+            for (std::size_t k = 0; k < 20; ++k)
+                if (e.BinEdges[k] <= v && v <= e.BinEdges[k + 1])
+                    ++bins[k];
+        }
+        EXPECT_EQ(e.ErrorSquaredCumulative, esc) << i;
+        EXPECT_EQ(e.BinCounts, bins) << i;
+        EXPECT_EQ(e.BaseStdDev, std::sqrt(esc / Records));
+    }
+
+    // An adjusted scan after substitutions: the cross-products keep adding up on what the
+    // entries hold, with substituted values read as the base mean (truncated for integers).
+    // One product is made asymmetric first, so the full matrix is kept, not its triangle.
+    ASSERT_EQ(s.Rescan(), 0);
+    s.P->Entry(numeric[1]).CrossProducts[std::size_t(numeric[0])] += 0.125;
+    std::vector<std::vector<double>> before;
+    for (int i : numeric)
+        before.push_back(s.P->Entry(i).CrossProducts);
+    ASSERT_EQ(s.Scan('A'), 0);
+    auto read = [&](int k, const Value& v) {
+        if (v.Status == 'G')
+            return v.Number;
+        const double mean = s.P->GetBaseMean(k);
+        return columns[std::size_t(k)].Type == 'I' ? double(std::int32_t(mean)) : mean;
+    };
+    for (std::size_t j = 0; j < numeric.size(); ++j) {
+        const int i = numeric[j];
+        double adjSum = 0;
+        std::vector<double> cross = before[j];
+        for (const auto& row : rows) {
+            adjSum += read(i, row[i]);
+            for (int k : numeric)
+                cross[std::size_t(k)] += read(i, row[i]) * read(k, row[k]);
+        }
+        EXPECT_EQ(s.P->Entry(i).AdjSum, adjSum) << i;
+        for (int k : numeric)
+            EXPECT_EQ(s.P->Entry(i).CrossProducts[std::size_t(k)], cross[std::size_t(k)])
+                << i << "," << k;
+    }
+}
+
+TEST(ProfileDeathTest, CategoryTextOf300CharactersEndsTheProcess) {
+    Sandbox box;
+    Profile p;
+    p.CreateEntries(2);
+    EXPECT_EQ(p.AddCategorical(0, std::string(299, 'a')), 0);
+    EXPECT_EXIT(p.AddCategorical(0, std::string(300, 'a')), testing::ExitedWithCode(1), "");
+    EXPECT_NE(box.LogText().find("Profile::AddCategorical() - MAX_STRING_LENGTH exceeded\n"),
+              std::string::npos);
+}
+
+}  // namespace
