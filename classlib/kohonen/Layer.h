@@ -165,7 +165,6 @@ class Layer {
     void UpdateNeighborhood(int row, int col);
     void AdjustCells(int first, int last);
 
-    // In declared order as the model describes them.
     const std::vector<std::unique_ptr<Layer>>* Layers_ = nullptr;
     int TotalIterations_ = 0;
     int TrainCount_ = 0;
@@ -196,7 +195,7 @@ class Layer {
     std::vector<std::unique_ptr<Neuron>> Neurons_;
 
     // Storage the neurons view. Weights and differences are cell-blocked (see
-    // DistanceKernel.h) with room for InputCapacity_ inputs per cell.
+    // MapKernels.h) with room for InputCapacity_ inputs per cell.
     int InputCapacity_ = 1;
     std::vector<double> WeightStore_;
     std::vector<double> DifferenceStore_;

@@ -181,7 +181,7 @@ TEST(MapKernels, BestFitMatchesTheRowMajorScanOnAwkwardOutputs) {
             outputs.push_back(AwkwardValue(random));
             map.GetNeuron(i)->SetOutput(outputs.back());
         }
-        // The scan as written in the model: start at cell 0, strictly smaller replaces.
+        // The plain scan: start at cell 0, a strictly smaller output replaces.
         int best = 0;
         double smallest = outputs[0];
         for (int r = 0; r < rows; ++r) {
@@ -202,10 +202,10 @@ TEST(MapKernels, BestFitOnRandomMapsMatchesANaiveSearch) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> grid(0, 4);
     std::uniform_real_distribution<double> value(0.0, 1.0);
-    struct Shape {
+    struct MapShape {
         int Side, Inputs;
     };
-    for (Shape shape : {Shape{30, 20}, Shape{7, 3}, Shape{1, 5}, Shape{12, 50}}) {
+    for (MapShape shape : {MapShape{30, 20}, MapShape{7, 3}, MapShape{1, 5}, MapShape{12, 50}}) {
         Network net;
         BuildMap(net, shape.Side, shape.Inputs);
         Layer* map = net.FindLayer("Kohonen");
