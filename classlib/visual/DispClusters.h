@@ -40,7 +40,9 @@ class ClusterView {
 // segmentation was designed. A worker segments on its own copies and writes them, the screen
 // slots, the cells' GIDs and markers and the base study's groups in one phase under
 // StateMutex(); painting takes the same mutex (or a ScreenSnapshot) and sees either the old
-// segmentation or the new one.
+// segmentation or the new one. The accessors below lock the mutex themselves: a painter takes
+// the slots with ScreenSnapshot() first, then locks StateMutex() only while it reads the
+// cells' markers and GIDs from the layer.
 class DispClusters {
   public:
     static constexpr int BORDER = 20;
