@@ -86,22 +86,33 @@ int BuildLayout::ParseFixedLine(std::string_view line) {
 
 int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields) {
     VariableCount = 0;
-    std::size_t pos = 0;
-    std::string_view field;
-    while (std::optional<std::size_t> next =
-               GetDelimitedToken(line.substr(pos), Delimiter, field, TOKEN_LIMIT)) {
-        pos += *next;
+    const auto take = [&](std::size_t length, int type) {
         const int k = VariableCount;
         if (k >= MAX_BUILD_VARIABLES)
-            return -1;
+            return false;
         BuildVariable& v = Variables[k];
-        v.FieldLength = std::max(v.FieldLength, static_cast<std::int32_t>(field.size()));
-        const int type = DetectType(field);
+        v.FieldLength = std::max(v.FieldLength, static_cast<std::int32_t>(length));
         if (type >= 0)
             v.Type = type;
         if (nameFields && !FirstLineNames)
             v.Name = AutoVariableName(k);
         VariableCount = k + 1;
+        return true;
+    };
+    if (Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, true)) {
+        for (const FieldScanner::Field& f : Scanner_.Fields) {
+            if (!take(f.End - f.Begin, f.Type))
+                return -1;
+        }
+        return 0;
+    }
+    std::size_t pos = 0;
+    std::string_view field;
+    while (std::optional<std::size_t> next =
+               GetDelimitedToken(line.substr(pos), Delimiter, field, TOKEN_LIMIT)) {
+        pos += *next;
+        if (!take(field.size(), DetectType(field)))
+            return -1;
     }
     return 0;
 }
@@ -115,24 +126,36 @@ bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out) 
         o += static_cast<std::size_t>(v.FieldLength) + 1;
     }
     const std::size_t width = o + 10;
-    out.clear();
-    out.reserve(width + 1);
+    // The line is laid down as blanks first and each field copied into its place; used is the
+    // length the rendering has reached.
+    out.assign(width, ' ');
+    std::size_t used = 0;
 
+    // The fields in turn: from the scanner when the line is a plain case, else one by one.
+    const bool scanned = Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false);
     std::size_t pos = 0;
     std::string_view field;
     for (int c = 0;; ++c) {
-        std::optional<std::size_t> next =
-            GetDelimitedToken(line.substr(pos), Delimiter, field, TOKEN_LIMIT);
-        if (!next || field.empty())
+        if (scanned) {
+            if (static_cast<std::size_t>(c) >= Scanner_.Fields.size())
+                break;
+            const FieldScanner::Field& f = Scanner_.Fields[static_cast<std::size_t>(c)];
+            field = line.substr(f.Begin, f.End - f.Begin);
+        } else {
+            std::optional<std::size_t> next =
+                GetDelimitedToken(line.substr(pos), Delimiter, field, TOKEN_LIMIT);
+            if (!next)
+                break;
+            pos += *next;
+        }
+        if (field.empty())
             break;
-        pos += *next;
-        const int fieldChars = static_cast<int>(field.size());
-        if (out.size() + field.size() >= width + 1 || c >= MAX_BUILD_VARIABLES) {
+        if (used + field.size() >= width + 1 || c >= MAX_BUILD_VARIABLES) {
             LogF("Builder::ReplaceDelimitedLine() - Buffer Overrun. ->%.400s<- ->%.400s<-\n",
-                 out.c_str(), std::string(field).c_str());
+                 out.substr(0, used).c_str(), std::string(field).c_str());
             return false;
         }
-        const int fill = Variables[c].FieldLength - fieldChars;
+        const int fill = Variables[c].FieldLength - static_cast<int>(field.size());
         if (fill < 0) {
             WriteLog("Builder::ReplaceDelimitedLine() - Negative Fill Length\n");
             char text[600];
@@ -142,23 +165,22 @@ bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out) 
         }
         // A field beyond the columns of the layout (a line with more fields than the line that
         // set VariableCount) can run past the width; such a line is not rendered.
-        if (out.size() + static_cast<std::size_t>(fill) >= width + 1) {
+        if (used + static_cast<std::size_t>(fill) >= width + 1) {
             WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 1.\n");
             return false;
         }
-        out.append(static_cast<std::size_t>(fill), ' ');
-        if (out.size() + field.size() >= width + 1) {
+        used += static_cast<std::size_t>(fill);
+        if (used + field.size() >= width + 1) {
             WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 2.\n");
             return false;
         }
-        out.append(field);
-        out.push_back(' ');
-        if (out.size() > width) {
+        field.copy(out.data() + used, field.size());
+        used += field.size() + 1;
+        if (used > width) {
             WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 3.\n");
             return false;
         }
     }
-    out.append(width - out.size(), ' ');
     return true;
 }
 

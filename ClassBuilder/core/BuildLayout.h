@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ClassBuilder/core/BuildVariable.h"
+#include "ClassBuilder/core/FieldScanner.h"
 
 // The variable layout of a raw file together with the settings that decide how its lines are
 // cut. The layout always describes fixed-width lines: delimited input is first rendered as
@@ -58,6 +59,9 @@ class BuildLayout {
     // for a variable MAX_TOK_LENGTH or more wide.
     void RedetectType(int k, std::string_view fieldLine);
     void MoveRecord(int from, int to);
+
+    // Scratch of the delimited scans; holds nothing between calls.
+    FieldScanner Scanner_;
 };
 
 // "VAR%d" with k.

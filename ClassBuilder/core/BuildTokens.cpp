@@ -4,6 +4,10 @@
 #include "ClassBuilder/core/LineReader.h"
 #include "classlib/base/Routines.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 std::optional<std::size_t> GetBuildToken(std::string_view text, std::string_view& out,
                                          std::size_t limit) {
     if (text.empty())
@@ -43,74 +47,41 @@ std::optional<std::size_t> GetVariableName(std::string_view text, std::string_vi
     return pos;
 }
 
-std::optional<std::size_t> GetDelimitedToken(std::string_view text, char delimiter,
-                                             std::string_view& out, std::size_t limit) {
-    out = {};
-    if (text.empty())
-        return std::nullopt;
-    const std::size_t n = std::min(limit, text.size());
-    std::size_t pos = 0;
-    if (delimiter == ' ') {
-        while (pos < text.size() && text[pos] == ' ')
-            ++pos;
-        if (pos == text.size())
-            return std::nullopt;
+namespace {
+
+// True when every character is printable ASCII (32 to 126) or a tab; 16 characters at a time
+// where the machine allows, since every byte of the raw file passes here twice.
+bool IsPrintableLine(std::string_view line) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i del = _mm_set1_epi8(127);
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= line.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+        // Signed: bytes of 128 and above are negative and so below the blank too.
+        const __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmplt_epi8(v, space));
+        if (_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, del))) != 0)
+            return false;
     }
-    bool quoted = false;
-    if (pos < n && text[pos] == '"') {
-        quoted = true;
-        ++pos;
+#endif
+    for (; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 32 || c > 126) && c != 9)
+            return false;
     }
-    const std::size_t start = pos;
-    while (pos < n && text[pos] != delimiter)
-        ++pos;
-    std::size_t end = pos;
-    if (quoted) {
-        if (end == start || text[end - 1] != '"')
-            return std::nullopt;
-        --end;
-    }
-    out = text.substr(start, end - start);
-    if (pos < text.size() && text[pos] == delimiter)
-        ++pos;
-    return pos;
+    return true;
 }
 
-int DetectType(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
-    if (pos == text.size())
-        return -1;
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    const char first = text[pos];
-    if (!isDigit(first) && first != '+' && first != '-' && first != '.')
-        return TYPE_CHARACTER;
-    int points = first == '.' ? 1 : 0;
-    for (++pos; pos < text.size() && text[pos] != ' '; ++pos) {
-        const char c = text[pos];
-        if (c == '.') {
-            if (++points > 1)
-                return TYPE_CHARACTER;
-        } else if (!isDigit(c)) {
-            return TYPE_CHARACTER;
-        }
-    }
-    if (pos < text.size())
-        return TYPE_CHARACTER;
-    return points > 0 ? TYPE_DECIMAL : TYPE_INTEGER;
-}
+}  // namespace
 
 int ReadDataLine(LineReader& reader, std::string_view& line, int capacity) {
     const std::size_t limit = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
     const LineReader::Result result = reader.Next(line, limit);
     if (result == LineReader::Result::End)
         return -1;
-    for (const char ch : line) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c < 32 || c > 126) && c != 9)
-            return -2;
-    }
+    if (!IsPrintableLine(line))
+        return -2;
     if (result == LineReader::Result::TooLong) {
         LogF("ReadDataLine: Input Line length limit of %ld exceeded\n",
              static_cast<long>(capacity));

@@ -50,6 +50,10 @@ std::optional<int> ToInt(const std::optional<std::string>& token, int low, int h
 
 // One variable line; none when it is damaged.
 std::optional<BuildVariable> ParseVariableLine(std::string_view line) {
+    // A zero byte has no place in a text file; a name or description holding one would be
+    // saved cut at it, so the layout saved would not be the one loaded.
+    if (line.find('\0') != std::string_view::npos)
+        return std::nullopt;
     std::size_t pos = 0;
     std::optional<std::string> name = NextToken(line, pos);
     if (!name || name->size() > MAX_VARIABLE_NAME)
