@@ -53,6 +53,27 @@ double OneDistance(const double* cell, const double* values, int count) {
     return std::sqrt(sum);
 }
 
+// Four distances side by side: independent sums, each still in input order, so the
+// processor overlaps them instead of waiting on one chain of additions.
+void FourDistances(const double* const cells[4], const double* const values[4], int count,
+                   double out[4]) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double d0 = cells[0][i] - values[0][i];
+        const double d1 = cells[1][i] - values[1][i];
+        const double d2 = cells[2][i] - values[2][i];
+        const double d3 = cells[3][i] - values[3][i];
+        s0 += d0 * d0;
+        s1 += d1 * d1;
+        s2 += d2 * d2;
+        s3 += d3 * d3;
+    }
+    out[0] = std::sqrt(s0);
+    out[1] = std::sqrt(s1);
+    out[2] = std::sqrt(s2);
+    out[3] = std::sqrt(s3);
+}
+
 std::int32_t AddWrapped(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
@@ -221,30 +242,47 @@ void KMeansKernel::AssignBounded(std::vector<Centroid>& centroids,
         }
     }
     Members_.assign(std::size_t(K_), 0);
+    // Every cell's distance to the centroid it had, first, four cells at a time.
+    Own_.resize(std::size_t(CellCount_));
+    int n = 0;
+    for (; n + 4 <= CellCount_; n += 4) {
+        const double* cells[4];
+        const double* values[4];
+        for (int q = 0; q < 4; ++q) {
+            cells[q] = CellWeights(n + q);
+            values[q] = centroids[std::size_t(Winner_[std::size_t(n + q)])].Values.data();
+        }
+        FourDistances(cells, values, ValueCount_, &Own_[std::size_t(n)]);
+    }
+    for (; n < CellCount_; ++n) {
+        Own_[std::size_t(n)] =
+            Distance(n, centroids[std::size_t(Winner_[std::size_t(n)])].Values.data());
+    }
     double* d = Scratch_.data();
-    for (int n = 0; n < CellCount_; ++n) {
+    for (n = 0; n < CellCount_; ++n) {
         int win = Winner_[std::size_t(n)];
         const double drop = win == top ? second : first;
         double lower = (Lower_[std::size_t(n)] - drop) * (1.0 - MARGIN);
-        double distance = Distance(n, centroids[std::size_t(win)].Values.data());
+        double distance = Own_[std::size_t(n)];
         if (!(distance < lower * (1.0 - MARGIN) && distance < Limit_)) {
             CellDistances(n, d);
             ++FullCellScans;
-            double best = Limit_;
+            // The nearest (the first of equals) and the next nearest in one pass; the nearest
+            // wins only inside the limit, as when the search starts from the limit.
+            double best = std::numeric_limits<double>::infinity();
+            double next = best;
             win = -1;
             for (int j = 0; j < K_; ++j) {
                 if (d[j] < best) {
+                    next = best;
                     best = d[j];
                     win = j;
+                } else if (d[j] < next) {
+                    next = d[j];
                 }
             }
-            if (win < 0)
+            if (win < 0 || !(best < Limit_))
                 Fatal(1, "Negative winning index\n");
-            double next = std::numeric_limits<double>::infinity();
-            for (int j = 0; j < K_; ++j) {
-                if (j != win && d[j] < next)
-                    next = d[j];
-            }
             lower = next * (1.0 - MARGIN);
             distance = best;
         }

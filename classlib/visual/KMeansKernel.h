@@ -104,6 +104,7 @@ class KMeansKernel {
     std::vector<int> Winner_;
     std::vector<double> Lower_;  // per cell: lower bound on the distance to every other centroid
     std::vector<double> Scratch_;
+    std::vector<double> Own_;  // per cell: distance to the centroid it had
     std::vector<int> Members_;
 
     std::vector<std::string>* Capture_ = nullptr;
