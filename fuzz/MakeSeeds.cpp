@@ -15,6 +15,8 @@
 #include "classlib/base/Options.h"
 #include "classlib/mining/BdfWriter.h"
 #include "classlib/mining/Profile.h"
+#include "classlib/visual/VisFile.h"
+#include "tests/visual/VisualFixtures.h"
 
 namespace {
 
@@ -152,6 +154,8 @@ std::int32_t Int32At(const std::string& bytes, std::size_t at) {
     return v;
 }
 
+void VisualSeeds(const std::string& profileBlock);
+
 void MiningSeeds(const fs::path& source) {
     const std::vector<std::string> raw = Lines(ReadText(source / "data/demo.dat"), 40);
     const fs::path scratch = fs::temp_directory_path() / "kolvane-seed.ydf";
@@ -170,11 +174,100 @@ void MiningSeeds(const fs::path& source) {
         return w.Buffer();
     }());
     Put("profile_block", "demo.prof", file.substr(options + Options::BLOCK_BYTES));
+    VisualSeeds(file.substr(options + Options::BLOCK_BYTES));
     Put("profile_block", "empty.prof", [] {
         ByteWriter w;
         Profile().WriteBinary(w);
         return w.Buffer();
     }());
+}
+
+// A visualization file of a 2 x 2 map over three mining variables of the demo profile, with a
+// study of one record per cell, an automatic segmentation and a short error history; and its
+// blocks alone for the block readers.
+void VisualSeeds(const std::string& profileBlock) {
+    constexpr int side = 2, inputs = 3, cells = side * side;
+    VisFile file;
+    file.LeadWord = 0x01020304;
+    file.WordA = 77;
+    file.WordB = -5;
+    file.MiningFilePath = "/opt/kolvane/demo.ydf";
+    file.MiningNames = {"Age", "Income", "Spend"};
+    file.MiningIndexes = {1, 2, 3};
+
+    file.TheProfile = std::make_unique<Profile>();
+    ByteReader profileReader(
+        {reinterpret_cast<const std::uint8_t*>(profileBlock.data()), profileBlock.size()});
+    if (file.TheProfile->ReadBinary(profileReader) != 0)
+        std::exit(1);
+
+    const int vars = file.TheProfile->GetVariableCount();
+    file.BaseStudy = fixtures::BaseStudy(cells, vars, [](int n) { return 1 + n % 5; });
+    VisStudy& study = *file.BaseStudy;
+    study.StudyWord0 = 3;
+    study.StudyWord1 = 9;
+    study.CategoricalType = 'C';
+    study.InputCount = inputs;
+    for (int v = 0; v < vars; ++v) {
+        VisStudy::Variable& variable = study.Variables[std::size_t(v)];
+        variable.Type = file.TheProfile->GetType(v);
+        variable.Name = file.TheProfile->GetName(v);
+        variable.RangeHigh = 10.0 * (v + 1);
+        for (int e = 0; e < VS_BIN_EDGES; ++e)
+            variable.BinEdges[std::size_t(e)] = e * (v + 1.0);
+    }
+    for (VisStudy::Segment& segment : study.Segments) {
+        for (int v = 0; v < vars; ++v) {
+            VisStudy::VarStats& stats = segment.Stats[std::size_t(v)];
+            stats.Selected = v >= 1 && v <= inputs;
+            stats.Mean = 0.5 * v + segment.SelectedTotals[0];
+            stats.Sum = stats.Mean * segment.SelectedTotals[0];
+            stats.Min = -v;
+            stats.Max = 2.5 * v;
+            stats.Groups[0].Counts[std::size_t(v % VS_MAX_CATS)] = segment.SelectedTotals[0];
+            stats.Groups[0].Total = segment.SelectedTotals[0];
+            if (study.Variables[std::size_t(v)].Type == 'C')
+                stats.CategoryNames = {"West", "East", "Central"};
+        }
+    }
+
+    file.Net =
+        fixtures::LoadNet(fixtures::NetBlock(side, inputs, fixtures::SmoothCells(side, inputs)));
+    if (!file.Net)
+        std::exit(1);
+    file.Kohonen = file.Net->FindLayer("Kohonen");
+    file.Side = side;
+    file.Clusters = std::make_unique<DispClusters>(side, vars);
+    file.Clusters->SetBaseStudy(file.BaseStudy.get());
+    for (const std::string& name : file.MiningNames)
+        file.Clusters->SetName(name);
+    file.Clusters->SetLayer(file.Kohonen);
+    if (file.Clusters->AutoSegment(file.Kohonen, 3) != 0)
+        std::exit(1);
+    file.SegmentCount = file.Clusters->GetSegmentCount();
+    file.Errors = std::make_unique<DispError>();
+    DispError& errors = *file.Errors;
+    errors.ErrorArray = {0.9, 0.5, 0.3, 0.2, 0.15, 0.125};
+    errors.StorageSize = errors.FileCounter = int(errors.ErrorArray.size());
+    errors.StepsPerPoint = 100;
+    errors.Maximum = 0.9;
+
+    ByteWriter whole;
+    file.WriteBytes(whole);
+    Put("bvf", "demo-2x2.bvf", whole.Buffer());
+
+    ByteWriter net, studyBlock, clusters, history;
+    file.Net->Serialize(net);
+    study.WriteBinary(studyBlock);
+    file.Clusters->Serialize(clusters);
+    errors.WriteErrorFile(history);
+    Put("net_block", "demo-2x2.net", net.Buffer());
+    Put("study_block", "demo-2x2.study", studyBlock.Buffer());
+    Put("cluster_block", "three-segments.clu", clusters.Buffer());
+    Put("error_block", "six-points.err", history.Buffer());
+    ByteWriter empty;
+    DispError().WriteErrorFile(empty);
+    Put("error_block", "empty.err", empty.Buffer());
 }
 
 void TextSeeds(const fs::path& source) {
@@ -229,6 +322,13 @@ void TextSeeds(const fs::path& source) {
         "\"RETURN_NAME\" \"/opt/kolvane/Kolvane\" \"CURRENT_FILE\" \"/data/a b.ydf\"");
     Put("command_line", "debug.txt", "\"DEBUG\" \"CURRENT_FILE\" \"\" \"RETURN_NAME\" \"x\"");
     Put("command_line", "bare.txt", "/home/user/demo.ydf");
+
+    // The update check's first byte cuts the answer into pieces of 1 + byte % 200.
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"
+        "Latest release of the suite\nVVALUE: 1.1.1126\r\nVALUE:1.2.0042 more\n";
+    Put("update_check", "answer.txt", "\x06" + answer);
+    Put("update_check", "server.txt", "\x01updates.example.org:8080");
 }
 
 }  // namespace
