@@ -1,0 +1,314 @@
+// The whole road headless on a small generated file: build, select, filter, train, segment,
+// export. The trained file is checked against a naive best-fit search and plain counts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "classlib/mining/BdfFile.h"
+#include "classlib/visual/VisFile.h"
+#include "tests/kvmine/KvMineFixtures.h"
+#include "tests/support/TestSupport.h"
+#include "tools/kvmine/CollectedMessages.h"
+#include "tools/kvmine/MapSegmentation.h"
+#include "tools/kvmine/MapTrainer.h"
+#include "tools/kvmine/MineFailure.h"
+#include "tools/kvmine/MiningBuild.h"
+#include "tools/kvmine/MiningSelection.h"
+#include "tools/kvmine/ProfileFilters.h"
+#include "tools/kvmine/SegmentExport.h"
+
+namespace {
+
+using namespace kvmine_test;
+
+constexpr int RECORDS = 400;
+constexpr int SIDE = 5;
+constexpr int SEGMENTS = 3;
+
+// The scaled mining values of the current record, worked out the plain way: a missing or
+// invalid value is the adjusted mean, a value is scaled by the adjusted range and clamped.
+std::vector<double> ReferenceInputs(BdfFile& file, const Profile& p,
+                                    const std::vector<int>& mining) {
+    std::vector<double> x;
+    for (int v : mining) {
+        double value;
+        const char status = file.GetVariableStatus(v);
+        if (status == 'M' || status == 'I') {
+            value = p.GetAdjMean(v);
+        } else {
+            char s = ' ';
+            value = file.GetReal(v, s);
+        }
+        const double lo = p.GetAdjMinReal(v);
+        const double hi = p.GetAdjMaxReal(v);
+        double scaled = hi > lo ? (value - lo) / (hi - lo) : 0.0;
+        scaled = std::min(1.0, std::max(0.0, scaled));
+        x.push_back(scaled);
+    }
+    return x;
+}
+
+// Every cell's squared distance, the smallest wins, the first of equals.
+int ReferenceBestFit(const Layer& map, const std::vector<double>& x) {
+    int best = -1;
+    double smallest = 0.0;
+    for (int c = 0; c < map.GetNeuronCount(); ++c) {
+        double d = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double diff = map.GetNeuron(c)->GetWeight(static_cast<int>(i)) - x[i];
+            d += diff * diff;
+        }
+        if (best < 0 || d < smallest) {
+            best = c;
+            smallest = d;
+        }
+    }
+    return best;
+}
+
+class KvMineRoad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteFixedFile(Raw, Layout, RoadColumns(), RoadRows(RECORDS));
+        MiningBuild::Settings build;
+        build.RawFile = Raw;
+        build.MiningFile = Ydf;
+        build.LayoutFile = Layout;
+        ASSERT_EQ(MiningBuild::Run(build, nullptr).Records, RECORDS);
+        MiningSelection::Select(Ydf, {"x", "Y", "Z"});  // letter case as the explorer ignores it
+        ProfileFilters::VariableFilter z{"Z", std::nullopt, 100.0, 'D'};
+        ProfileFilters::VariableFilter y{"Y", std::nullopt, std::nullopt, 'M'};
+        Deleted = ProfileFilters::Apply(Ydf, {z, y}, nullptr).Deleted;
+        MapTrainer::Settings train;
+        train.MiningFile = Ydf;
+        train.VisFile = Bvf;
+        train.Side = SIDE;
+        train.Epochs = 4;
+        train.Segments = SEGMENTS;
+        Trained = MapTrainer::Run(train, nullptr);
+    }
+
+    Sandbox Box;
+    CollectedMessages Messages;
+    const std::string Raw = Box.Work().File("road.dat");
+    const std::string Layout = Box.Work().File("road.mdf");
+    const std::string Ydf = Box.Work().File("road.ydf");
+    const std::string Bvf = Box.Work().File("road.bvf");
+    int Deleted = 0;
+    MapTrainer::Summary Trained;
+};
+
+TEST_F(KvMineRoad, RecordsCarryTheirBestCellAndTheStudyCountsThem) {
+    // Z's outliers (every 53rd record) and its missing values are deleted by the filter.
+    EXPECT_EQ(Deleted, RECORDS / 53);
+    EXPECT_EQ(Trained.Records, RECORDS - Deleted);
+    EXPECT_EQ(Trained.Steps, 4 * (RECORDS - Deleted));
+
+    VisFile vis;
+    ASSERT_EQ(vis.Read(Bvf), 0);
+    ASSERT_EQ(vis.Side, SIDE);
+    EXPECT_EQ(vis.SegmentCount, SEGMENTS);
+    EXPECT_EQ(vis.MiningNames, (std::vector<std::string>{"X", "Y", "Z"}));
+    EXPECT_EQ(vis.MiningIndexes, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(vis.MiningFilePath, Ydf);
+    EXPECT_EQ(vis.Net->GetInputCount(), 3);
+    ASSERT_EQ(vis.BaseStudy->SegCount(), SIDE * SIDE + 1);
+    ASSERT_EQ(vis.BaseStudy->VarCount(), 5);
+    EXPECT_EQ(vis.BaseStudy->InputCount, 3);
+
+    BdfFile file(Ydf);
+    ASSERT_EQ(file.Open(), 0);
+    const Profile& p = *file.GetProfile();
+    const std::vector<int> mining = {1, 2, 3};
+    std::vector<int> perCell(SIDE * SIDE, 0);
+    double sumY = 0.0;
+    int kept = 0;
+    int deleted = 0;
+    while (file.ReadNextLine(0) > 0) {
+        if (file.GetLineStatus() == 'D') {
+            EXPECT_EQ(file.GetClusterId(), -1);
+            ++deleted;
+            continue;
+        }
+        const std::vector<double> x = ReferenceInputs(file, p, mining);
+        const int best = ReferenceBestFit(*vis.Kohonen, x);
+        ASSERT_EQ(file.GetClusterId(), best) << "record " << kept + deleted + 1;
+        ++perCell[static_cast<std::size_t>(best)];
+        char status = ' ';
+        const double y = file.GetReal(2, status);
+        sumY += (status == 'M' || status == 'I') ? p.GetAdjMean(2) : y;
+        ++kept;
+    }
+    EXPECT_EQ(deleted, Deleted);
+
+    const auto& segments = vis.BaseStudy->Segments;
+    EXPECT_EQ(segments[0].SelectedTotals[0], kept);
+    EXPECT_DOUBLE_EQ(segments[0].Stats[2].Sum, sumY);
+    int hits = 0;
+    for (int c = 0; c < SIDE * SIDE; ++c) {
+        EXPECT_EQ(segments[static_cast<std::size_t>(c) + 1].SelectedTotals[0],
+                  perCell[static_cast<std::size_t>(c)])
+            << "cell " << c;
+        EXPECT_EQ(vis.Kohonen->GetHitCount(c), perCell[static_cast<std::size_t>(c)]);
+        hits += vis.Kohonen->GetHitCount(c);
+        const int gid = vis.Kohonen->GetNeuron(c)->GetGID();
+        EXPECT_GE(gid, 1);
+        EXPECT_LE(gid, SEGMENTS);
+    }
+    EXPECT_EQ(hits, kept);
+
+    // The error history: one point per block of steps, and the map learned.
+    const DispError& errors = *vis.Errors;
+    ASSERT_GT(errors.FileCounter, 1);
+    EXPECT_EQ(errors.FileCounter,
+              (Trained.Steps + errors.StepsPerPoint - 1) / errors.StepsPerPoint);
+    EXPECT_LT(errors.ErrorArray.back(), errors.ErrorArray.front());
+    EXPECT_GT(Trained.QuantizationError, 0.0);
+    EXPECT_LT(Trained.QuantizationError, errors.ErrorArray.front());
+    EXPECT_GE(Trained.TopographicError, 0.0);
+    EXPECT_LE(Trained.TopographicError, 1.0);
+}
+
+TEST_F(KvMineRoad, CellStatisticsMatchTheirRecords) {
+    VisFile vis;
+    ASSERT_EQ(vis.Read(Bvf), 0);
+    BdfFile file(Ydf);
+    ASSERT_EQ(file.Open(), 0);
+    const Profile& p = *file.GetProfile();
+    // X of the records of every cell, as the trainer takes them.
+    std::map<int, std::vector<double>> xs;
+    std::map<int, std::map<std::string, int>> kinds;
+    while (file.ReadNextLine(1) > 0) {
+        char status = ' ';
+        double x = file.GetReal(1, status);
+        if (status == 'M' || status == 'I')
+            x = p.GetAdjMean(1);
+        xs[file.GetClusterId()].push_back(x);
+        ++kinds[file.GetClusterId()][file.GetChar(4)];
+    }
+    const auto& names = vis.BaseStudy->Segments[0].Stats[4].CategoryNames;
+    ASSERT_EQ(names.size(), 3u);
+    for (const auto& [cell, values] : xs) {
+        const VisStudy::VarStats& s =
+            vis.BaseStudy->Segments[static_cast<std::size_t>(cell) + 1].Stats[1];
+        double sum = 0, squares = 0;
+        for (double v : values) {
+            sum += v;
+            squares += v * v;
+        }
+        const double n = static_cast<double>(values.size());
+        EXPECT_DOUBLE_EQ(s.Sum, sum);
+        EXPECT_DOUBLE_EQ(s.Mean, sum / n);
+        EXPECT_NEAR(s.StdDev, std::sqrt(std::max(0.0, (squares - sum * sum / n) / n)), 1e-9);
+        EXPECT_EQ(s.Min, *std::min_element(values.begin(), values.end()));
+        EXPECT_EQ(s.Max, *std::max_element(values.begin(), values.end()));
+        EXPECT_EQ(s.Selected, 1);
+        int binned = 0;
+        for (int k = 0; k < 10; ++k)
+            binned += s.Groups[0].Counts[static_cast<std::size_t>(k)];
+        EXPECT_EQ(binned, static_cast<int>(values.size()));
+        // The character variable: its category counts by name, not selected.
+        const VisStudy::VarStats& k =
+            vis.BaseStudy->Segments[static_cast<std::size_t>(cell) + 1].Stats[4];
+        EXPECT_EQ(k.Selected, 0);
+        for (std::size_t slot = 0; slot < names.size(); ++slot)
+            EXPECT_EQ(k.Groups[0].Counts[slot], kinds[cell][names[slot]]);
+        EXPECT_EQ(k.CategoryTotal, static_cast<int>(values.size()));
+    }
+}
+
+TEST_F(KvMineRoad, SegmentAndExportWriteNewFilesOnly) {
+    const auto before = ReadFileBytes(Bvf);
+    const std::string other = Box.Work().File("four.bvf");
+    const MapSegmentation::Summary s = MapSegmentation::Run(Bvf, 4, other, nullptr);
+    EXPECT_EQ(ReadFileBytes(Bvf), before);
+    int records = 0;
+    for (int m = 1; m <= 4; ++m)
+        records += s.Records[static_cast<std::size_t>(m)];
+    EXPECT_EQ(records, Trained.Records);
+
+    VisFile vis;
+    ASSERT_EQ(vis.Read(other), 0);
+    EXPECT_EQ(vis.SegmentCount, 4);
+
+    // The export's lines: the header, then one per record of the segment's cells.
+    SegmentExport::Settings e;
+    e.VisFile = other;
+    e.Segment = 2;
+    e.Output = Box.Work().File("segment2.txt");
+    const SegmentExport::Summary written = SegmentExport::Run(e, nullptr);
+    EXPECT_EQ(written.MiningFile, Ydf);
+    EXPECT_EQ(written.Written, s.Records[2]);
+    const std::string text = ReadFileText(e.Output);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Id X Y Z Kind \n");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + s.Records[2]);
+    std::size_t start = text.find('\n') + 1;
+    const std::size_t end = text.find('\n', start);
+    EXPECT_EQ(end - start, 10u + 10u + 20u + 20u + 20u);
+
+    e.Csv = true;
+    e.Output = Box.Work().File("segment2.csv");
+    SegmentExport::Run(e, nullptr);
+    const std::string csv = ReadFileText(e.Output);
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "Id,X,Y,Z,Kind\n");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + s.Records[2]);
+}
+
+TEST_F(KvMineRoad, TrainingAgainGivesTheSameFileBitForBit) {
+    MapTrainer::Settings train;
+    train.MiningFile = Ydf;
+    train.VisFile = Box.Work().File("again.bvf");
+    train.Side = SIDE;
+    train.Epochs = 4;
+    train.Segments = SEGMENTS;
+    const auto ydfBefore = ReadFileBytes(Ydf);
+    const MapTrainer::Summary again = MapTrainer::Run(train, nullptr);
+    EXPECT_EQ(ReadFileBytes(train.VisFile), ReadFileBytes(Bvf));
+    EXPECT_EQ(ReadFileBytes(Ydf), ydfBefore);
+    EXPECT_EQ(again.QuantizationError, Trained.QuantizationError);
+}
+
+TEST_F(KvMineRoad, ACancelledTrainingWritesNoVisualizationFile) {
+    RecordingProgress progress;
+    progress.CancelAfter = 3;
+    MapTrainer::Settings train;
+    train.MiningFile = Ydf;
+    train.VisFile = Box.Work().File("cancelled.bvf");
+    train.Side = SIDE;
+    train.Epochs = 40;  // long enough to reach a progress update
+    EXPECT_THROW(MapTrainer::Run(train, &progress), MineFailure);
+    EXPECT_FALSE(std::filesystem::exists(train.VisFile));
+    EXPECT_FALSE(std::filesystem::exists(train.VisFile + ".part"));
+}
+
+TEST_F(KvMineRoad, ExportRefusesAMiningFileOfAnotherMap) {
+    // The same records under another process id: the viewer's test for the right file.
+    const std::string copy = Box.Work().File("copy.ydf");
+    std::filesystem::copy_file(Ydf, copy);
+    {
+        BdfFile file(copy);
+        ASSERT_EQ(file.Open(), 0);
+        file.GetProfile()->SetProcessID(77);
+        ASSERT_EQ(file.UpdateProfile(), 0);
+    }
+    SegmentExport::Settings e;
+    e.VisFile = Bvf;
+    e.Segment = 1;
+    e.Output = Box.Work().File("never.txt");
+    e.MiningFile = copy;
+    try {
+        SegmentExport::Run(e, nullptr);
+        FAIL() << "exported from the wrong file";
+    } catch (const MineFailure& failure) {
+        EXPECT_EQ(failure.File(), copy);
+        EXPECT_EQ(failure.Problem(),
+                  "is not the Mining File that was used to create this visualization");
+    }
+    EXPECT_FALSE(std::filesystem::exists(e.Output));
+}
+
+}  // namespace

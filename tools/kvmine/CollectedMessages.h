@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "classlib/base/UserMessages.h"
+
+// What the libraries would show in message boxes, kept instead of shown: the batch tool turns
+// the last message of a failed step into its one-line error and drops the notes of steps that
+// went well ("File Has Been Updated/Created"). A question is answered No: the tool never goes
+// looking for a file interactively. Installed as the process's messages while it lives.
+class CollectedMessages : public UserMessages {
+  public:
+    CollectedMessages();
+    ~CollectedMessages() override;
+    CollectedMessages(const CollectedMessages&) = delete;
+    CollectedMessages& operator=(const CollectedMessages&) = delete;
+
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    Answer Ask(const std::string& text, const std::string& caption, AskButtons buttons) override;
+
+    // The text of the last message or question since the last Clear, on one line; empty when
+    // there was none.
+    std::string Last() const;
+    void Clear() { Texts_.clear(); }
+    const std::vector<std::string>& Texts() const { return Texts_; }
+
+  private:
+    std::vector<std::string> Texts_;
+};

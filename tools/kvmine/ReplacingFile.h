@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+// A new file written under a temporary name beside its final one and renamed over it only when
+// complete, so a failed or cancelled command never leaves a half-written file under the final
+// name (and an old file of that name stays as it was until the new one is whole).
+class ReplacingFile {
+  public:
+    // Reserves "<target>.<pid>.part" (created empty, exclusively). Throws MineFailure when the
+    // directory cannot take it.
+    explicit ReplacingFile(std::string target);
+    // Removes the temporary file unless Commit succeeded.
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    const std::string& TempPath() const { return Temp_; }
+    const std::string& Target() const { return Target_; }
+    // Renames the temporary file over the target. Throws MineFailure when that fails.
+    void Commit();
+
+  private:
+    std::string Target_;
+    std::string Temp_;
+    bool Committed_ = false;
+};
