@@ -1,6 +1,8 @@
 // The mining file: opened from the bytes, then every record and every value read through
-// BdfFile as a scan reads them, a pass that rewrites each record unchanged, and the option and
-// profile blocks written back in place; the file must then open again with its records intact.
+// BdfFile as a scan reads them, a pass that rewrites each record unchanged, the explorer's
+// work on it (base scan, rescan with the file's filters, adjusted scan) and the option and
+// profile blocks written back in place; the file must then open again with its records as the
+// rescan left them.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -74,14 +76,26 @@ void FuzzMiningFile(std::span<const std::uint8_t> data) {
         file.Close();
         FuzzCheck(ReadWhole(path) == before, "mining file: an unchanged rewrite changed the file");
 
+        Profile& scanned = *file.GetProfile();
+        scanned.SetScanMode('B');
+        if (scanned.CreateProfile(nullptr) != 0)
+            return;
+        scanned.SetRescanFile(&file);
+        if (scanned.Rescan(nullptr) != 0)
+            return;
+        scanned.SetScanMode('A');
+        if (scanned.CreateProfile(nullptr) != 0)
+            return;
+
+        const std::vector<std::uint8_t> rescanned = ReadWhole(path);
         const std::size_t dataEnd = 4 + std::size_t(file.GetDataLength());
         if (file.UpdateProfile() != 0)
             return;
         const std::vector<std::uint8_t> after = ReadWhole(path);
-        FuzzCheck(
-            before.size() >= dataEnd && after.size() >= dataEnd &&
-                std::equal(before.begin(), before.begin() + std::ptrdiff_t(dataEnd), after.begin()),
-            "mining file: updating the profile changed the records");
+        FuzzCheck(rescanned.size() >= dataEnd && after.size() >= dataEnd &&
+                      std::equal(rescanned.begin(), rescanned.begin() + std::ptrdiff_t(dataEnd),
+                                 after.begin()),
+                  "mining file: updating the profile changed the records");
         BdfFile again(path);
         FuzzCheck(again.Open() == 0, "mining file: a file whose profile was updated is refused");
     } catch (const FatalError&) {
