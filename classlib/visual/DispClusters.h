@@ -15,8 +15,8 @@ class Progress;
 class VisStudy;
 
 // What the "Display Clusters" window does for the segmentation. The window implements it;
-// the segmentation never draws. Repaint and BringToTop may be called from the segmentation
-// worker, so a window must hand them to its own thread. None of these is called while
+// the segmentation never draws. Show, BringToTop and Repaint may be called from the
+// segmentation worker, so a window must hand them to its own thread. None of these is called while
 // DispClusters::StateMutex() is held.
 class ClusterView {
   public:
@@ -24,7 +24,7 @@ class ClusterView {
     // 1 shows the window (its layout recomputed from the client area), 0 hides it.
     virtual void Show(int flag) = 0;
     virtual void BringToTop() = 0;
-    // Redraw the whole map from ScreenSlot() and the cells' markers.
+    // Redraw the whole map from ScreenSnapshot() and the cells' markers.
     virtual void Repaint() = 0;
     virtual void SetTitle(const std::string& title) = 0;
     // Draw one cell now with a slot (SLOT_HIGHLIGHT for the selected cell).
@@ -63,6 +63,7 @@ class DispClusters {
 
     // A map of side x side cells whose names (one per mining variable) number at most maxNames.
     DispClusters(int side, int maxNames);
+    // Releases the process's centroids too; no segmentation job may still be running.
     ~DispClusters();
     DispClusters(const DispClusters&) = delete;
     DispClusters& operator=(const DispClusters&) = delete;

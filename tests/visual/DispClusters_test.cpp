@@ -375,3 +375,45 @@ TEST(DispClusters, GeometryTitlesAndSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DispClusters, ClicksInManualModeFollowTheMouse) {
+    Sandbox box;
+    Map m(2, LineCells({0.0, 0.5, 0.25, 0.75}), 1);
+    m.Clusters->SetClientArea(0, 0, 320, 400);  // cells 140 x 190 from (20, 10)
+    m.Clusters->LeftButtonDown(30, 20);         // not in manual mode: nothing
+    EXPECT_EQ(m.Clusters->GetLastCenter(), -1);
+    m.Clusters->ManualSegInit();
+    m.Clusters->LeftButtonDown(170, 20);  // cell 1
+    EXPECT_EQ(m.Clusters->GetLastCenter(), 1);
+    m.Clusters->RightButtonDown(30, 210);  // cell 2; coverage is 0 in manual mode
+    EXPECT_EQ(m.Clusters->GetLastCenter(), 2);
+    std::vector<int> gids;
+    for (int n = 0; n < 4; ++n)
+        gids.push_back(m.Kohonen->GetNeuron(n)->GetGID());
+    EXPECT_EQ(gids, (std::vector<int>{1, 1, 1, 2}));  // within 0.4 of 0.25 but 0.75
+}
+
+TEST(DispClustersDeathTest, FatalConditionsOfTheSegmentation) {
+    Sandbox box;
+    // Cells whose input counts differ cannot be compared with one centroid.
+    std::vector<fixtures::Cell> cells = fixtures::SmoothCells(3, 2);
+    cells[4].Weights.push_back(0.5);
+    EXPECT_EXIT(
+        {
+            Map m(3, cells, 2);
+            m.Clusters->AutoSegment(m.Kohonen, 2);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_NE(box.LogText().find("WC: 3  CC: 2\n"), std::string::npos);
+    // A selection reported before the map is known.
+    EXPECT_EXIT(
+        {
+            DispClusters clusters(3, 2);
+            clusters.SetSelectedCell(4);
+        },
+        testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
