@@ -1,7 +1,8 @@
 // links: classlib_mining
 // Reading a mining file record by record with typed access to every value: 1,000,000 records
 // of 20 reals (208-byte records). The file is written once into the temporary directory and
-// stays in the page cache, so this measures the reader, not the disk.
+// stays in the page cache, so this measures the reader, not the disk. Rates are per second of
+// the measuring thread's CPU time, so a busy machine does not distort them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -73,7 +74,7 @@ void BM_ReadEveryValue(benchmark::State& state) {
     state.counters["MB/s"] =
         benchmark::Counter(bytes * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReadEveryValue)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadEveryValue)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

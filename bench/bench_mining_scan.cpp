@@ -1,7 +1,8 @@
 // links: classlib_mining
 // The base profile scan (both passes) of 1,000,000 records of 20 reals and 2 character
 // variables, with no pause between progress updates. The file is written once into the
-// temporary directory and stays in the page cache.
+// temporary directory and stays in the page cache. Rates are per second of the measuring
+// thread's CPU time (the work runs on that thread), so a busy machine does not distort them.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,7 +41,7 @@ const std::string& BenchFile() {
         profile.CreateEntries(Reals + Texts + 1);
         for (int i = 0; i < Reals + Texts; ++i) {
             profile.Entry(i).Type = i < Reals ? 'R' : 'C';
-            profile.Entry(i).Length = i < Reals ? 8 : 8;
+            profile.Entry(i).Length = 8;  // the texts; LayOutRecord sets the reals' width
             profile.Entry(i).Name = "v" + std::to_string(i);
         }
         profile.Entry(Reals + Texts).Type = 'I';
@@ -87,7 +88,7 @@ void BM_BaseScan(benchmark::State& state) {
     state.counters["records/s"] = benchmark::Counter(double(Records) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BaseScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaseScan)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

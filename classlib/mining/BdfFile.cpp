@@ -110,7 +110,7 @@ int BdfFile::ComputeLayout(const Profile& profile, std::vector<Field>& fields, i
             return -1;
         if ((e.Type == TYPE_INT && e.Length != 4) || (e.Type == TYPE_REAL && e.Length != 8))
             return -1;
-        fields[std::size_t(i)] = {e.StartCol, e.Length, e.Type};
+        fields[std::size_t(i)] = {e.StartCol, e.Length, e.Type, 0};
         length += e.Length + 2;
     }
     // Each value with its status byte and switch must lie inside the record, after the line
@@ -220,11 +220,13 @@ int BdfFile::Rewind() {
         LogF("BdfFile::Rewind() - File does not match its profile: %s\n", FileName_.c_str());
         CloseStream();
         Fields_.clear();
+        FieldCount_ = 0;
         Rec_ = nullptr;
         RecordLength_ = 0;
         return -1;
     }
     DataLength_ = dataLength;
+    FieldCount_ = int(Fields_.size());
     Blank_.assign(std::size_t(RecordLength_), 0);
     Rec_ = Blank_.data();
     const std::int64_t perChunk = std::max<std::int64_t>(1, CHUNK_BYTES / RecordLength_);

@@ -96,7 +96,7 @@ class BdfFile : public Options {
     void DumpCurrent() const;
 
     const std::string& FileName() const { return FileName_; }
-    int GetFieldCount() const { return int(Fields_.size()); }
+    int GetFieldCount() const { return FieldCount_; }
     int GetRecordLength() const { return RecordLength_; }
     std::int32_t GetDataLength() const { return DataLength_; }
     std::span<const std::uint8_t> CurrentRecord() const {
@@ -109,6 +109,7 @@ class BdfFile : public Options {
         int StartCol = 0;
         int Width = 0;
         int Type = 0;
+        int Unused = 0;  // 16 bytes: an index scales by a shift
     };
     // Fills fields and recordLength from the profile. -1 when the layout cannot describe a
     // record: no entries, a last entry that is not 'I', an 'I' or 'R' whose Length is not 4 or
@@ -149,6 +150,7 @@ class BdfFile : public Options {
     int Fd_ = -1;
     std::unique_ptr<Profile> Profile_;
     std::vector<Field> Fields_;
+    int FieldCount_ = 0;  // Fields_.size(), kept for the checks of every value read
     int RecordLength_ = 0;
     // The current record: in the read-ahead buffer once read (changed there in place, which
     // RewriteLine writes back), zero bytes before the first read, null before an open.
@@ -198,7 +200,7 @@ inline double BdfFile::GetReal(int index, char& status) {
 }
 
 inline const BdfFile::Field& BdfFile::FieldAt(int index, const char* operation) const {
-    if (unsigned(index) >= Fields_.size()) [[unlikely]]
+    if (unsigned(index) >= unsigned(FieldCount_)) [[unlikely]]
         InvalidIndex(operation, index);
     return Fields_[std::size_t(index)];
 }

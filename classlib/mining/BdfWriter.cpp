@@ -38,8 +38,10 @@ int BdfWriter::Create(const std::string& path, std::uint8_t versionByte) {
     Stream_ = std::fopen(path.c_str(), "w+b");
     if (!Stream_)
         return Failed("Create() - Can't open Output File:");
-    // Records are small; a large buffer keeps a big file from costing a system call per 4 KB.
-    std::setvbuf(Stream_, nullptr, _IOFBF, 1 << 20);
+    // Records are small; a large buffer keeps a big file from costing a system call per 4 KB
+    // (the C library ignores the size unless it is given the buffer too).
+    StreamBuffer_.resize(1 << 20);
+    std::setvbuf(Stream_, StreamBuffer_.data(), _IOFBF, StreamBuffer_.size());
     ByteWriter header(Stream_);
     header.WriteInt32(0);
     header.WriteBytes(BDF_SIGNATURE, sizeof BDF_SIGNATURE);  // seven letters and a zero byte

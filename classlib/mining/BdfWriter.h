@@ -60,6 +60,7 @@ class BdfWriter {
 
     std::string Path_;
     std::FILE* Stream_ = nullptr;
+    std::vector<char> StreamBuffer_;  // the stream's buffer; outlives it
     bool Failed_ = false;
     ByteWriter Record_;
     int RecordCount_ = 0;

@@ -29,6 +29,45 @@ double SpreadTerm(const ProfileEntry& e, double n) {
     return term > 0 ? term : 0;
 }
 
+// Columns updated together: a whole number of vector registers, kept in registers over a block.
+constexpr std::size_t CROSS_COLUMNS = 4;
+// Records gathered before their cross-products are added.
+constexpr std::size_t CROSS_BLOCK = 64;
+
+// cross[a][b] += x[r][a] * x[r][b] for the records r of the block in order, over the rows a < m
+// and the columns from 0 or (upper triangle) from the multiple of CROSS_COLUMNS at or left of
+// the diagonal. Rows go in pairs (the matrix has an even number of rows, the last one padding
+// when m is odd) that share their loads of x[r][b]; each group of sums stays in registers for
+// the whole block, and every sum still adds its products in record order.
+void AddCrossProducts(double* __restrict cross, const double* __restrict block, std::size_t records,
+                      std::size_t m, std::size_t stride, bool triangle) {
+    constexpr std::size_t C = CROSS_COLUMNS;
+    for (std::size_t a = 0; a < m; a += 2) {
+        double* __restrict row0 = cross + a * stride;
+        double* __restrict row1 = row0 + stride;
+        for (std::size_t b = triangle ? a / C * C : 0; b < stride; b += C) {
+            double sum0[C], sum1[C];
+            for (std::size_t k = 0; k < C; ++k) {
+                sum0[k] = row0[b + k];
+                sum1[k] = row1[b + k];
+            }
+            for (std::size_t r = 0; r < records; ++r) {
+                const double* x = block + r * stride;
+                const double x0 = x[a];
+                const double x1 = x[a + 1];
+                for (std::size_t k = 0; k < C; ++k) {
+                    sum0[k] += x0 * x[b + k];
+                    sum1[k] += x1 * x[b + k];
+                }
+            }
+            for (std::size_t k = 0; k < C; ++k) {
+                row0[b + k] = sum0[k];
+                row1[b + k] = sum1[k];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress)
@@ -52,8 +91,8 @@ ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* p
             Character_.push_back(i);
         }
     }
-    Stride_ = (Numerics_.size() + 1) & ~std::size_t(1);
-    Current_.assign(Stride_, 0.0);
+    Stride_ = (Numerics_.size() + CROSS_COLUMNS - 1) / CROSS_COLUMNS * CROSS_COLUMNS;
+    Block_.assign(CROSS_BLOCK * Stride_, 0.0);
 }
 
 int ProfileScan::CountRecord() {
@@ -150,7 +189,7 @@ void ProfileScan::BeginPass1() {
     }
     // The cross-products accumulate on what the entries hold (an adjusted scan adds to the base
     // scan's sums).
-    Cross_.assign(m * Stride_, 0.0);
+    Cross_.assign((m + 1) / 2 * 2 * Stride_, 0.0);
     CrossSymmetric_ = true;
     for (std::size_t j = 0; j < m; ++j) {
         for (std::size_t k = 0; k < m; ++k) {
@@ -163,6 +202,7 @@ void ProfileScan::BeginPass1() {
                 CrossSymmetric_ = false;
         }
     }
+    BlockFill_ = 0;
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
         // The list's head (newest node) is the vector's back: a text held twice maps to the
@@ -187,6 +227,7 @@ int ProfileScan::DoPass1() {
     }
     RecordSeen_ = true;
     const bool base = Mode_ == 'B';
+    double* current = Block_.data() + BlockFill_ * Stride_;
     for (int i = 0; i < VariableCount_; ++i) {
         const int slot = Slot_[std::size_t(i)];
         if (slot >= 0) {
@@ -218,7 +259,7 @@ int ProfileScan::DoPass1() {
             ++v.Count;
             v.Sum += x;
             v.Squares += x * x;
-            Current_[std::size_t(slot)] = x;
+            current[slot] = x;
         } else if (slot == CHARACTER) {
             ProfileEntry& e = Entries_[i];
             const std::string& text = File_.GetChar(i);
@@ -240,22 +281,19 @@ int ProfileScan::DoPass1() {
         }
     }
     // Every numeric variable was read above, so all of them are line-valid here.
-    const std::size_t m = Numerics_.size();
-    const std::size_t stride = Stride_;
-    const double* current = Current_.data();
-    double* cross = Cross_.data();
-    for (std::size_t a = 0; a < m; ++a) {
-        const double x = current[a];
-        double* row = cross + a * stride;
-        for (std::size_t b = CrossSymmetric_ ? (a & ~std::size_t(1)) : 0; b < stride; b += 2) {
-            row[b] += x * current[b];
-            row[b + 1] += x * current[b + 1];
-        }
-    }
+    if (++BlockFill_ == CROSS_BLOCK)
+        FlushCrossProducts();
     return 0;
 }
 
+void ProfileScan::FlushCrossProducts() {
+    AddCrossProducts(Cross_.data(), Block_.data(), BlockFill_, Numerics_.size(), Stride_,
+                     CrossSymmetric_);
+    BlockFill_ = 0;
+}
+
 void ProfileScan::StorePass1() {
+    FlushCrossProducts();
     const bool base = Mode_ == 'B';
     const std::size_t m = Numerics_.size();
     for (std::size_t j = 0; j < m; ++j) {

@@ -62,6 +62,7 @@ class ProfileScan {
     // Counts a record; on every 100th shows the count. 1 when the user cancelled.
     int CountRecord();
     double ReadNumber(Numeric& v, char& status);
+    void FlushCrossProducts();
     void StorePass1();
     void EndPass1();
     void StorePass2();
@@ -81,14 +82,15 @@ class ProfileScan {
     std::vector<int> Slot_;
     std::vector<Numeric> Numerics_;
     std::vector<int> Character_;
-    // Numeric values of the current record, padded with a zero to an even count.
-    std::vector<double> Current_;
     // Cross-products as one dense matrix (row j: numeric variable j, rows Stride_ apart). A
     // symmetric matrix (the usual case: x*y and y*x summed in the same order are the same
-    // double) is kept as its upper triangle, half the work. Rows are updated in pairs of
-    // columns from an even one, so the update runs as whole vector operations; the one column
-    // left of the diagonal on odd rows and the padding column are never read back.
+    // double) is kept as its upper triangle, half the work. The numeric values of up to
+    // CROSS_BLOCK records wait in Block_ (one row of Stride_ per record, padded with zeros) and
+    // are added block by block, a few columns at a time; the few columns left of the diagonal
+    // and the padding columns this touches are never read back.
     std::vector<double> Cross_;
+    std::vector<double> Block_;
+    std::size_t BlockFill_ = 0;
     std::size_t Stride_ = 0;
     bool CrossSymmetric_ = false;
 

@@ -294,6 +294,28 @@ TEST(BdfFile, RewriteInTheMiddleThenReadOn) {
               std::string::npos);
 }
 
+TEST(BdfFile, ClusterIdWrittenBackWithTheRecord) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("cl.ydf", Mixed, 3, MixedRow), 0);
+    {
+        BdfFile f("cl.ydf");
+        ASSERT_EQ(f.Open(), 0);
+        f.SetClusterId(9);  // no record read yet: nothing happens
+        for (int r = 0; r < 3; ++r) {
+            ASSERT_GT(f.ReadNextLine(0), 0);
+            EXPECT_EQ(f.GetClusterId(), -1);
+            f.SetClusterId(100 + r);
+            ASSERT_EQ(f.RewriteLine(), 0);
+        }
+    }
+    BdfFile g("cl.ydf");
+    ASSERT_EQ(g.Open(), 0);
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_GT(g.ReadNextLine(0), 0);
+        EXPECT_EQ(g.GetClusterId(), 100 + r);
+    }
+}
+
 TEST(BdfFile, UpdateProfileRoundTripKeepsRecordsAndWritesOptionsAndProfile) {
     Sandbox box;
     RecordingMessages messages;
