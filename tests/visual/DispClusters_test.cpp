@@ -327,10 +327,16 @@ TEST(DispClustersDeathTest, WrongClusterSignatureEndsTheProcess) {
     Put32(length, 0, 13);
     std::string text = ClusterBlock({{1.5, 7}});
     text[4] = 'd';
-    for (const std::string& bytes : {length, text}) {
+    const std::pair<std::string, const char*> cases[] = {
+        {length, "DispClusters::DeSerialize() - Signature Length Mismatch\n"},
+        {text, "DispClusters::DeSerialize() - Signature Mismatch\n"},
+    };
+    for (const auto& [bytes, line] : cases) {
+        Sandbox box;
         DispClusters clusters(2, 1);
         ByteReader r(fixtures::Bytes(bytes));
         EXPECT_EXIT(clusters.DeSerialize(r), testing::ExitedWithCode(1), "");
+        EXPECT_EQ(box.LogText(), line);
     }
 }
 

@@ -324,7 +324,9 @@ TEST(KMeansKernelDeathTest, CellBeyondTheLimitOfEveryCentroidEndsTheProcess) {
     KMeansKernel kernel(m.Cells, m.Values, m.Weights, m.Counts, m.Limit);
     std::vector<Centroid> c = FreshCentroids(2, 1);
     std::vector<int> w;
+    Sandbox box;
     EXPECT_EXIT(kernel.AssignAll(c, w, nullptr), testing::ExitedWithCode(1), "");
+    EXPECT_EQ(box.LogText(), "Negative winning index\n");
 }
 
 }  // namespace

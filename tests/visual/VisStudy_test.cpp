@@ -307,7 +307,9 @@ TEST(VisStudyDeathTest, CategorySlotCountOtherThanTenEndsTheProcess) {
     Put32(bytes, HEADER + 4 + 9 + 16 + VAR_BYTES, 12);  // variable 1's slot count
     VisStudy s;
     ByteReader r = ReaderOf(bytes);
+    Sandbox box;
     EXPECT_EXIT(s.ReadBinary(r), testing::ExitedWithCode(1), "");
+    EXPECT_EQ(box.LogText(), "VS_MAX_CATS don't match: File 12, Orig: 10\n");
 }
 
 TEST(VisStudy, ResetVarsAndSegmentTotalsDump) {
