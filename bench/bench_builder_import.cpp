@@ -16,7 +16,7 @@
 namespace {
 
 class QuietProgress : public Progress {
-public:
+  public:
     int SetTitle(const std::string&) override { return 0; }
     int SetItemLabel(const std::string&) override { return 0; }
     int SetItemText(const std::string&) override { return 0; }
@@ -45,7 +45,8 @@ const Input& RawFile() {
         char line[512];
         for (int i = 0; i < 1000000; ++i) {
             int n = 0;
-            for (int c = 0; c < 10; ++c) n += std::snprintf(line + n, 32, "%u,", next() % 100000);
+            for (int c = 0; c < 10; ++c)
+                n += std::snprintf(line + n, 32, "%u,", next() % 100000);
             for (int c = 0; c < 10; ++c) {
                 n += std::snprintf(line + n, 32, "%u.%02u,", next() % 10000, next() % 100);
             }
@@ -69,7 +70,8 @@ void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
     QuietProgress progress;
     for (auto _ : state) {
         ImportJob job(builder);
-        if (job.WriteMiningFile(out, &progress) != 0) state.SkipWithError("import failed");
+        if (job.WriteMiningFile(out, &progress) != 0)
+            state.SkipWithError("import failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.Bytes));
     state.counters["input_MB"] = double(in.Bytes) / 1e6;

@@ -264,6 +264,7 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     if (!input) {
         LogF("ImportFlat::CreateImportFile() - Can't open Input File: %s\n",
              InputFileName_.c_str());
+        Messages().ShowMessage("Unable to open: " + InputFileName_ + "\n", "Note:");
         return -1;
     }
     auto writer = std::make_unique<BdfWriter>();
