@@ -94,6 +94,23 @@ TEST_F(KvMineCli, TheProgramReportsByExitCodeAndOneLine) {
               std::string::npos);
 }
 
+TEST_F(KvMineCli, AFatalConditionStillEndsWithOneLineAndNoPartialFile) {
+    // Texts of 300 characters or more end the base scan's category count (a fatal condition of
+    // the profile): the process ends from inside the library, past every destructor.
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back({std::to_string(i), std::string(320, char('a' + i))});
+    WriteFixedFile(Box.Work().File("long.dat"), Box.Work().File("long.mdf"),
+                   {{"N", 0, 0, 4}, {"Text", 1, 5, 330}}, rows);
+    const Outcome o = RunKvMine(Box, "build long.dat long.ydf --layout long.mdf");
+    EXPECT_EQ(o.Code, 1);
+    EXPECT_EQ(o.Err,
+              "kvmine: long.dat: stopped: Profile::AddCategorical() - MAX_STRING_LENGTH exceeded "
+              "(log: MineLog.txt)\n");
+    for (const auto& entry : std::filesystem::directory_iterator(Box.Work().Path()))
+        EXPECT_EQ(entry.path().string().find("long.ydf"), std::string::npos) << entry.path();
+}
+
 TEST_F(KvMineCli, FilterOptionsBelongToTheVariableBeforeThem) {
     ASSERT_EQ(RunInProcess({"build", "road.dat", "road.ydf", "--layout", "road.mdf"}), 0)
         << Printed;

@@ -19,6 +19,7 @@
 #include "tools/kvmine/MiningSelection.h"
 #include "tools/kvmine/ProfileFilters.h"
 #include "tools/kvmine/ProfileReport.h"
+#include "tools/kvmine/ReplacingFile.h"
 #include "tools/kvmine/SegmentExport.h"
 
 namespace {
@@ -62,6 +63,7 @@ std::string LastLogLine() {
 void ReportFatalExit() {
     if (!CommandRunning.load())
         return;
+    ReplacingFile::RemovePending();
     std::string file;
     {
         std::lock_guard lock(CommandMutex);
@@ -73,9 +75,9 @@ void ReportFatalExit() {
 }
 
 struct Arguments {
-    std::string File, Second, Layout, Delimiter = "", Output, MiningFile;
+    std::string File, Second, Layout, Delimiter, Output, MiningFile;
     std::vector<std::string> Names;
-    bool Names1 = false, Json = false, Csv = false;
+    bool FirstLineNames = false, Json = false, Csv = false;
     int Side = 10, Epochs = 5, Segments = 4, Segment = 0;
     std::vector<std::string> FilterVars, Actions;
     std::vector<double> Belows, Aboves;
@@ -143,7 +145,7 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     build->add_option("--layout", a.Layout, "description file (.mdf) laid over the sample");
     build->add_option("--delimiter", a.Delimiter, "delimited input: comma, tab or space")
         ->check(CLI::IsMember({"comma", "tab", "space"}));
-    build->add_flag("--names", a.Names1, "the first line holds the column names");
+    build->add_flag("--names", a.FirstLineNames, "the first line holds the column names");
 
     CLI::App* info = app.add_subcommand("info", "Show the profile of a mining file.");
     info->add_option("FILE", a.File, "mining file (.ydf)")->required();
@@ -155,7 +157,7 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     select->add_option("VAR", a.Names, "numeric variables to train the map on")->required();
 
     CLI::App* filter = app.add_subcommand(
-        "filter", "Set filters, then rescan and rescan the statistics as the explorer does.");
+        "filter", "Set filters, then rescan the records and the statistics as the explorer does.");
     filter->add_option("FILE", a.File, "mining file (.ydf)")->required();
     CLI::Option* var =
         filter->add_option("--var", a.FilterVars, "starts the settings of one variable")
@@ -242,7 +244,7 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             s.MiningFile = a.Second;
             s.LayoutFile = a.Layout;
             s.Delimiter = a.Delimiter.empty() ? 0 : delimiters.at(a.Delimiter);
-            s.FirstLineNames = a.Names1;
+            s.FirstLineNames = a.FirstLineNames;
             const MiningBuild::Summary r = MiningBuild::Run(s, progress);
             std::fprintf(Out_, "%s: %d records of %d variables written and scanned\n",
                          a.Second.c_str(), r.Records, r.Variables);

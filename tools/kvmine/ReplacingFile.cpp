@@ -3,11 +3,31 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "tools/kvmine/MineFailure.h"
+
+namespace {
+
+std::mutex PendingMutex;
+// Never destroyed: the exit handler that removes the files runs among the static destructors.
+std::vector<std::string>& Pending() {
+    static auto* paths = new std::vector<std::string>;
+    return *paths;
+}
+
+void Forget(const std::string& path) {
+    std::lock_guard lock(PendingMutex);
+    auto& paths = Pending();
+    paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
+}
+
+}  // namespace
 
 ReplacingFile::ReplacingFile(std::string target) : Target_(std::move(target)) {
     Temp_ = Target_ + "." + std::to_string(::getpid()) + ".part";
@@ -24,10 +44,15 @@ ReplacingFile::ReplacingFile(std::string target) : Target_(std::move(target)) {
         throw MineFailure(Target_, "cannot be written: " + reason);
     }
     ::close(fd);
+    std::lock_guard lock(PendingMutex);
+    Pending().push_back(Temp_);
 }
 
 ReplacingFile::~ReplacingFile() {
-    if (!Committed_ && !Temp_.empty())
+    if (Temp_.empty())
+        return;
+    Forget(Temp_);
+    if (!Committed_)
         std::remove(Temp_.c_str());
 }
 
@@ -35,4 +60,12 @@ void ReplacingFile::Commit() {
     if (std::rename(Temp_.c_str(), Target_.c_str()) != 0)
         throw MineFailure(Target_, std::string("cannot be written: ") + std::strerror(errno));
     Committed_ = true;
+    Forget(Temp_);
+}
+
+void ReplacingFile::RemovePending() {
+    std::lock_guard lock(PendingMutex);
+    for (const std::string& path : Pending())
+        std::remove(path.c_str());
+    Pending().clear();
 }

@@ -19,6 +19,10 @@ class ReplacingFile {
     // Renames the temporary file over the target. Throws MineFailure when that fails.
     void Commit();
 
+    // Removes the temporary files of every ReplacingFile alive now: for a process that ends
+    // without unwinding (a fatal condition of a library), whose destructors never run.
+    static void RemovePending();
+
   private:
     std::string Target_;
     std::string Temp_;
