@@ -16,7 +16,7 @@ test-normal: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
 
 build-asan: deps
-	cmake -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=ON -DKOLVANE_WERROR=ON
+	cmake -S . -B build-asan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKOLVANE_SANITIZE=ON -DKOLVANE_WERROR=ON -DKOLVANE_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
 
 test-sanitize: build-asan

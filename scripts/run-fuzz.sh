@@ -28,7 +28,10 @@ fi
 run_one() {
   local target=$1 reader=${1#fuzz_}
   local work="$BUILD/fuzz-work/$reader"
-  mkdir -p "$work/corpus" "$work/config"
+  mkdir -p "$work/corpus" "$work/config" "$work/earlier"
+  # Findings of an earlier run are kept aside, so the summary counts this run's alone.
+  find "$work" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+    -o -name 'oom-*' -o -name 'slow-unit-*' \) -exec mv -t "$work/earlier" {} +
   # The readers log through the suite's log; in the fuzz directory it goes nowhere, and the
   # settings the readers consult are an empty private store.
   ln -sf /dev/null "$work/MineLog.txt"

@@ -18,7 +18,7 @@ namespace {
 
 // Large enough that a pass over the file costs few system calls, small enough to stay cheap
 // for the many small files the programs open.
-constexpr std::int64_t CHUNK_BYTES = 1 << 20;
+constexpr std::int64_t CHUNK_BYTES = 1 << 17;
 
 // pread until count bytes or the end of the file; the bytes read, or -1 on an error.
 std::int64_t ReadAt(int fd, void* out, std::int64_t count, std::int64_t offset) {

@@ -116,6 +116,13 @@ class BdfFile : public Options {
     // 8, a Length outside 0..BDF_MAX_VALUE_LENGTH, or values that overlap or lie outside the
     // record.
     static int ComputeLayout(const Profile& profile, std::vector<Field>& fields, int& recordLength);
+    // The layout of the current records (empty before a successful Rewind), for readers that
+    // take many values of each record straight from CurrentRecord.
+    std::span<const Field> GetFields() const { return Fields_; }
+    // Whether the substitute values (the base means) come from this profile.
+    bool HoldsProfile(const Profile& profile) const { return Profile_.get() == &profile; }
+    // What GetInt returns for an integer whose substitute switch is 'M'.
+    static std::int32_t SubstitutedInt(double baseMean) { return TruncatedMean(baseMean); }
 
   private:
     const Field& FieldAt(int index, const char* operation) const;

@@ -1,9 +1,12 @@
 #include "classlib/mining/ProfileScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -66,6 +69,51 @@ void AddCrossProducts(double* __restrict cross, const double* __restrict block, 
             }
         }
     }
+}
+
+// Per column b of the block, over its records in order: sum += x, squares += x * x, and the
+// strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
+// one-at-a-time rule does). Columns go CROSS_COLUMNS at a time with their figures in registers.
+void AddColumns(double* __restrict sum, double* __restrict squares, double* __restrict low,
+                double* __restrict high, const double* __restrict block, std::size_t records,
+                std::size_t stride) {
+    constexpr std::size_t C = CROSS_COLUMNS;
+    for (std::size_t b = 0; b < stride; b += C) {
+        double s[C], q[C], lo[C], hi[C];
+        for (std::size_t k = 0; k < C; ++k) {
+            s[k] = sum[b + k];
+            q[k] = squares[b + k];
+            lo[k] = low[b + k];
+            hi[k] = high[b + k];
+        }
+        for (std::size_t r = 0; r < records; ++r) {
+            const double* x = block + r * stride + b;
+            for (std::size_t k = 0; k < C; ++k) {
+                s[k] += x[k];
+                q[k] += x[k] * x[k];
+                lo[k] = x[k] < lo[k] ? x[k] : lo[k];
+                hi[k] = x[k] > hi[k] ? x[k] : hi[k];
+            }
+        }
+        for (std::size_t k = 0; k < C; ++k) {
+            sum[b + k] = s[k];
+            squares[b + k] = q[k];
+            low[b + k] = lo[k];
+            high[b + k] = hi[k];
+        }
+    }
+}
+
+double LoadReal(const std::uint8_t* p) {
+    double x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+std::int32_t LoadInt(const std::uint8_t* p) {
+    std::int32_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
 }
 
 }  // namespace
@@ -169,23 +217,198 @@ int ProfileScan::CreateProfile() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Reading the values of a record
+
+bool ProfileScan::CanReadDirect() const {
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    if (!File_.HoldsProfile(Profile_))
+        return false;
+    const std::span<const BdfFile::Field> fields = File_.GetFields();
+    if (fields.size() < std::size_t(VariableCount_))
+        return false;
+    for (int i = 0; i < VariableCount_; ++i) {
+        const BdfFile::Field& f = fields[std::size_t(i)];
+        const int slot = Slot_[std::size_t(i)];
+        if (slot >= 0 && (f.Type != Entries_[i].Type || f.Width != (f.Type == 'R' ? 8 : 4)))
+            return false;
+        // Too wide a text ends the process in GetChar: such a file takes the checked reads.
+        if (slot == CHARACTER && f.Width >= 999)
+            return false;
+    }
+    return true;
+}
+
+// The reads of GetInt and GetReal on a layout CanReadDirect accepted: an 'R' value or the
+// base mean when its switch is 'M', its status byte either way; an 'I' value with its status
+// byte, or its truncated base mean with the status left blank.
+void ProfileScan::ReadPass1Direct(double* row) {
+    const std::uint8_t* record = File_.CurrentRecord().data();
+    const bool base = Mode_ == 'B';
+    for (int j : Reals_) {
+        Numeric& v = Numerics_[std::size_t(j)];
+        const std::uint8_t* p = record + v.Offset;
+        row[j] = p[9] == 'M' ? v.Substitute : LoadReal(p);
+        if (base && p[8] != 'G') {
+            v.Missing += p[8] == 'M';
+            v.Invalid += p[8] == 'I';
+        }
+    }
+    for (int j : Ints_) {
+        Numeric& v = Numerics_[std::size_t(j)];
+        const std::uint8_t* p = record + v.Offset;
+        if (p[5] == 'M') {
+            row[j] = v.SubstituteInt;
+            continue;
+        }
+        row[j] = LoadInt(p);
+        if (base && p[4] != 'G') {
+            v.Missing += p[4] == 'M';
+            v.Invalid += p[4] == 'I';
+        }
+    }
+}
+
+void ProfileScan::ReadPass1Checked(double* row) {
+    const bool base = Mode_ == 'B';
+    for (std::size_t j = 0; j < Numerics_.size(); ++j) {
+        Numeric& v = Numerics_[j];
+        char status;
+        row[j] = ReadNumber(v, status);
+        if (base) {
+            if (status == 'M')
+                ++v.Missing;
+            if (status == 'I')
+                ++v.Invalid;
+        }
+    }
+}
+
+void ProfileScan::ReadCharacters() {
+    const std::uint8_t* record = File_.CurrentRecord().data();
+    for (const CharacterField& c : CharacterFields_) {
+        if (!Direct_) {
+            CountCategory(c.Index, File_.GetChar(c.Index));
+            continue;
+        }
+        // The text up to its first zero byte, as GetChar gives it.
+        const char* p = reinterpret_cast<const char*>(record) + c.Offset;
+        std::size_t length = 0;
+        if (c.Width > 32) {
+            const void* zero = std::memchr(p, 0, std::size_t(c.Width));
+            length = zero ? std::size_t(static_cast<const char*>(zero) - p) : std::size_t(c.Width);
+        } else {
+            while (length < std::size_t(c.Width) && p[length] != 0)
+                ++length;
+        }
+        CountCategory(c.Index, std::string_view(p, length));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Categories
+
+// Eight bytes at a time; any mix does, the table compares the texts themselves.
+std::uint64_t ProfileScan::HashText(std::string_view text) {
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = text.size() * K;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * K;
+        hash ^= hash >> 32;
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < left; ++k)
+            word |= std::uint64_t(std::uint8_t(p[k])) << (8 * k);
+        hash = (hash ^ word) * K;
+        hash ^= hash >> 32;
+    }
+    return hash;
+}
+
+// The slot holding text, or the free slot where it belongs.
+std::int32_t* ProfileScan::FindSlot(CategoryTable& table, const ProfileEntry& e,
+                                    std::string_view text) {
+    const std::size_t mask = table.Slots.size() - 1;
+    for (std::size_t at = HashText(text) & mask;; at = (at + 1) & mask) {
+        std::int32_t& slot = table.Slots[at];
+        if (slot < 0 || e.Categories[std::size_t(slot)].Text == text)
+            return &slot;
+    }
+}
+
+// A text held by more than one node maps to the newest of them (the list's head is the
+// vector's back), the one a walk from the head meets first.
+void ProfileScan::AddToTable(CategoryTable& table, const ProfileEntry& e, std::int32_t node) {
+    if ((table.Used + 1) * 2 > table.Slots.size()) {
+        table.Slots.assign(std::max<std::size_t>(128, table.Slots.size() * 2), -1);
+        table.Used = 0;
+        for (std::int32_t n = 0; n < node; ++n)
+            AddToTable(table, e, n);
+    }
+    std::int32_t* slot = FindSlot(table, e, e.Categories[std::size_t(node)].Text);
+    if (*slot < 0)
+        ++table.Used;
+    *slot = node;
+}
+
+void ProfileScan::CountCategory(int index, std::string_view text) {
+    ProfileEntry& e = Entries_[index];
+    if (Mode_ == 'B')
+        ++e.BaseCount;
+    else
+        ++e.AdjCount;
+    if (e.CategoryCount >= std::min(e.MaxCategories, PROFILE_MAX_CATEGORIES))
+        return;
+    // What AddCategorical does, with the lookup through the index.
+    CategoryTable& table = CategoryIndex_[std::size_t(index)];
+    const std::int32_t* slot = FindSlot(table, e, text);
+    if (*slot >= 0) {
+        ++e.Categories[std::size_t(*slot)].Count;
+        return;
+    }
+    Profile_.AddCategorical(index, text);
+    AddToTable(table, e, std::int32_t(e.Categories.size() - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Pass 1
 
 void ProfileScan::BeginPass1() {
     const bool base = Mode_ == 'B';
     const std::size_t m = Numerics_.size();
-    for (Numeric& v : Numerics_) {
+    Direct_ = CanReadDirect();
+    const std::span<const BdfFile::Field> fields = File_.GetFields();
+    Sum_.assign(Stride_, 0.0);
+    Squares_.assign(Stride_, 0.0);
+    MinReal_.assign(Stride_, 0.0);
+    MaxReal_.assign(Stride_, 0.0);
+    Reals_.clear();
+    Ints_.clear();
+    for (std::size_t j = 0; j < m; ++j) {
+        Numeric& v = Numerics_[j];
         const ProfileEntry& e = Entries_[v.Index];
-        v.Sum = base ? e.BaseSum : e.AdjSum;
+        Sum_[j] = base ? e.BaseSum : e.AdjSum;
         v.Count = base ? e.BaseCount : e.AdjCount;
-        v.MinReal = base ? e.BaseMinReal : e.AdjMinReal;
-        v.MaxReal = base ? e.BaseMaxReal : e.AdjMaxReal;
+        MinReal_[j] = base ? e.BaseMinReal : e.AdjMinReal;
+        MaxReal_[j] = base ? e.BaseMaxReal : e.AdjMaxReal;
         v.MinInt = base ? e.BaseMinInt : e.AdjMinInt;
         v.MaxInt = base ? e.BaseMaxInt : e.AdjMaxInt;
         v.Missing = e.MissingCount;
         v.Invalid = e.InvalidCount;
         v.Seen = e.MinMaxSeen;
-        v.Squares = e.SumOfSquares;
+        Squares_[j] = e.SumOfSquares;
+        if (Direct_) {
+            // The base mean stays as it is until the pass ends.
+            v.Offset = fields[std::size_t(v.Index)].StartCol;
+            v.Substitute = e.BaseMean;
+            v.SubstituteInt = BdfFile::SubstitutedInt(e.BaseMean);
+        }
+        (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
     // The cross-products accumulate on what the entries hold (an adjusted scan adds to the base
     // scan's sums).
@@ -203,13 +426,17 @@ void ProfileScan::BeginPass1() {
         }
     }
     BlockFill_ = 0;
+    CharacterFields_.clear();
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
-        // The list's head (newest node) is the vector's back: a text held twice maps to the
-        // node a walk from the head would meet first.
-        const auto& nodes = Entries_[i].Categories;
-        for (std::size_t n = 0; n < nodes.size(); ++n)
-            CategoryIndex_[std::size_t(i)].insert_or_assign(nodes[n].Text, n);
+        CharacterFields_.push_back({i, Direct_ ? fields[std::size_t(i)].StartCol : 0,
+                                    Direct_ ? fields[std::size_t(i)].Width : 0});
+        const ProfileEntry& e = Entries_[i];
+        CategoryTable& table = CategoryIndex_[std::size_t(i)];
+        for (std::size_t n = 0; n < e.Categories.size(); ++n)
+            AddToTable(table, e, std::int32_t(n));
+        if (table.Slots.empty())
+            table.Slots.assign(128, -1);
     }
     RecordSeen_ = false;
 }
@@ -226,89 +453,80 @@ int ProfileScan::DoPass1() {
         return -1;
     }
     RecordSeen_ = true;
-    const bool base = Mode_ == 'B';
-    double* current = Block_.data() + BlockFill_ * Stride_;
-    for (int i = 0; i < VariableCount_; ++i) {
-        const int slot = Slot_[std::size_t(i)];
-        if (slot >= 0) {
-            Numeric& v = Numerics_[std::size_t(slot)];
-            char status;
-            const double x = ReadNumber(v, status);
-            // Every value read counts, whatever its status: a missing or invalid value
-            // contributes the number its record holds.
-            if (base) {
-                if (status == 'M')
-                    ++v.Missing;
-                if (status == 'I')
-                    ++v.Invalid;
-            }
-            if (!v.Seen) {
-                v.Seen = 1;
-                v.MinInt = v.MaxInt = v.CurrentInt;
-                v.MinReal = v.MaxReal = x;
-            } else {
-                if (v.CurrentInt > v.MaxInt)
-                    v.MaxInt = v.CurrentInt;
-                if (v.CurrentInt < v.MinInt)
-                    v.MinInt = v.CurrentInt;
-                if (x > v.MaxReal)
-                    v.MaxReal = x;
-                if (x < v.MinReal)
-                    v.MinReal = x;
-            }
-            ++v.Count;
-            v.Sum += x;
-            v.Squares += x * x;
-            current[slot] = x;
-        } else if (slot == CHARACTER) {
-            ProfileEntry& e = Entries_[i];
-            const std::string& text = File_.GetChar(i);
-            if (base)
-                ++e.BaseCount;
-            else
-                ++e.AdjCount;
-            if (e.CategoryCount < std::min(e.MaxCategories, PROFILE_MAX_CATEGORIES)) {
-                // What AddCategorical does, with the lookup through the index.
-                auto& index = CategoryIndex_[std::size_t(i)];
-                auto known = index.find(std::string_view(text));
-                if (known != index.end()) {
-                    ++e.Categories[known->second].Count;
-                } else {
-                    Profile_.AddCategorical(i, text);
-                    index.emplace(text, e.Categories.size() - 1);
-                }
-            }
-        }
-    }
+    // Every value read counts, whatever its status: a missing or invalid value contributes the
+    // number its record holds. The sums wait in the block with the cross-products.
+    double* row = Block_.data() + BlockFill_ * Stride_;
+    if (Direct_)
+        ReadPass1Direct(row);
+    else
+        ReadPass1Checked(row);
+    ReadCharacters();
     // Every numeric variable was read above, so all of them are line-valid here.
     if (++BlockFill_ == CROSS_BLOCK)
-        FlushCrossProducts();
+        FlushBlock();
     return 0;
 }
 
-void ProfileScan::FlushCrossProducts() {
-    AddCrossProducts(Cross_.data(), Block_.data(), BlockFill_, Numerics_.size(), Stride_,
-                     CrossSymmetric_);
+// Adds the block's records to the pass figures, every sum still in record order.
+void ProfileScan::FlushBlock() {
+    const std::size_t records = BlockFill_;
+    if (records == 0)
+        return;
     BlockFill_ = 0;
+    const std::size_t m = Numerics_.size();
+    AddCrossProducts(Cross_.data(), Block_.data(), records, m, Stride_, CrossSymmetric_);
+    const double* first = Block_.data();
+    const double* last = first + (records - 1) * Stride_;
+    for (std::size_t j = 0; j < m; ++j) {
+        Numeric& v = Numerics_[j];
+        const bool integer = v.Type == BdfFile::TYPE_INT;
+        // The first value seen sets the extremes; taking it again below changes nothing.
+        if (!v.Seen) {
+            v.Seen = 1;
+            MinReal_[j] = MaxReal_[j] = first[j];
+            v.MinInt = v.MaxInt = integer ? std::int32_t(first[j]) : 0;
+        }
+        if (integer) {
+            // Every value of an 'I' variable is an int32 held exactly as a double.
+            for (std::size_t r = 0; r < records; ++r) {
+                const auto x = std::int32_t(first[r * Stride_ + j]);
+                if (x > v.MaxInt)
+                    v.MaxInt = x;
+                if (x < v.MinInt)
+                    v.MinInt = x;
+            }
+        } else {
+            // A real's integer value is 0 in every record.
+            if (0 > v.MaxInt)
+                v.MaxInt = 0;
+            if (0 < v.MinInt)
+                v.MinInt = 0;
+        }
+        v.Count += std::int32_t(records);
+        v.Current = last[j];
+        v.CurrentInt = integer ? std::int32_t(last[j]) : 0;
+    }
+    AddColumns(Sum_.data(), Squares_.data(), MinReal_.data(), MaxReal_.data(), first, records,
+               Stride_);
 }
 
 void ProfileScan::StorePass1() {
-    FlushCrossProducts();
+    FlushBlock();
     const bool base = Mode_ == 'B';
     const std::size_t m = Numerics_.size();
     for (std::size_t j = 0; j < m; ++j) {
         const Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
-        (base ? e.BaseSum : e.AdjSum) = v.Sum;
+        (base ? e.BaseSum : e.AdjSum) = Sum_[j];
         (base ? e.BaseCount : e.AdjCount) = v.Count;
-        (base ? e.BaseMinReal : e.AdjMinReal) = v.MinReal;
-        (base ? e.BaseMaxReal : e.AdjMaxReal) = v.MaxReal;
+        (base ? e.BaseMinReal : e.AdjMinReal) = MinReal_[j];
+        (base ? e.BaseMaxReal : e.AdjMaxReal) = MaxReal_[j];
         (base ? e.BaseMinInt : e.AdjMinInt) = v.MinInt;
         (base ? e.BaseMaxInt : e.AdjMaxInt) = v.MaxInt;
         e.MissingCount = v.Missing;
         e.InvalidCount = v.Invalid;
         e.MinMaxSeen = v.Seen;
-        e.SumOfSquares = v.Squares;
+        e.SumOfSquares = Squares_[j];
         for (std::size_t k = 0; k < m; ++k) {
             const bool upper = k >= j || !CrossSymmetric_;
             e.CrossProducts[std::size_t(Numerics_[k].Index)] =
@@ -358,6 +576,23 @@ void ProfileScan::BeginPass2() {
                 v.EdgesAscend = false;
         }
         v.BinScale = PROFILE_BIN_COUNT / (e.BinEdges[PROFILE_BIN_COUNT] - e.BinEdges[0]);
+    }
+    // The pass reads the variables that have base observations, with the base means pass 1
+    // has just set as their substitutes.
+    Direct_ = CanReadDirect();
+    const std::span<const BdfFile::Field> fields = File_.GetFields();
+    Reals_.clear();
+    Ints_.clear();
+    for (std::size_t j = 0; j < Numerics_.size(); ++j) {
+        Numeric& v = Numerics_[j];
+        if (v.BaseCount <= 0)
+            continue;
+        if (Direct_) {
+            v.Offset = fields[std::size_t(v.Index)].StartCol;
+            v.Substitute = v.Mean;
+            v.SubstituteInt = BdfFile::SubstitutedInt(v.Mean);
+        }
+        (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
     RecordSeen_ = false;
 }
@@ -414,20 +649,57 @@ int ProfileScan::DoPass2() {
         return -1;
     }
     RecordSeen_ = true;
-    for (Numeric& v : Numerics_) {
-        if (v.BaseCount <= 0)
+    // Only good values count: an integer read through its substitute switch keeps the blank
+    // status and is left out. Each variable's figures are its own, so the 'R' variables go
+    // before the 'I' ones.
+    if (!Direct_) {
+        for (int j : Reals_) {
+            Numeric& v = Numerics_[std::size_t(j)];
+            char status;
+            const double x = ReadNumber(v, status);
+            if (status == 'G')
+                Pass2Value(v, x);
+        }
+        for (int j : Ints_) {
+            Numeric& v = Numerics_[std::size_t(j)];
+            char status;
+            const double x = ReadNumber(v, status);
+            if (status == 'G')
+                Pass2Value(v, x);
+        }
+        return 0;
+    }
+    const std::uint8_t* record = File_.CurrentRecord().data();
+    for (int j : Reals_) {
+        Numeric& v = Numerics_[std::size_t(j)];
+        const std::uint8_t* p = record + v.Offset;
+        const double x = p[9] == 'M' ? v.Substitute : LoadReal(p);
+        v.Current = x;
+        v.CurrentInt = 0;
+        if (p[8] == 'G')
+            Pass2Value(v, x);
+    }
+    for (int j : Ints_) {
+        Numeric& v = Numerics_[std::size_t(j)];
+        const std::uint8_t* p = record + v.Offset;
+        if (p[5] == 'M') {
+            v.CurrentInt = v.SubstituteInt;
+            v.Current = v.SubstituteInt;
             continue;
-        char status;
-        const double x = ReadNumber(v, status);
-        // Only good values: an integer read through its substitute switch keeps the blank
-        // status and is left out; deviations are always from the base mean.
-        if (status != 'G')
-            continue;
-        const double d = x - v.Mean;
-        v.ErrorSquared += d * d;
-        CountInBins(v, x);
+        }
+        v.CurrentInt = LoadInt(p);
+        v.Current = v.CurrentInt;
+        if (p[4] == 'G')
+            Pass2Value(v, v.Current);
     }
     return 0;
+}
+
+// Deviations are always from the base mean.
+inline void ProfileScan::Pass2Value(Numeric& v, double x) {
+    const double d = x - v.Mean;
+    v.ErrorSquared += d * d;
+    CountInBins(v, x);
 }
 
 void ProfileScan::StorePass2() {

@@ -1,9 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class BdfFile;
@@ -45,8 +43,12 @@ class ProfileScan {
     struct Numeric {
         int Index = 0;
         int Type = 0;
+        // Where its value, status byte and substitute switch lie in a record (direct reads).
+        int Offset = 0;
+        // The value a substitute switch 'M' reads as: the base mean (truncated for 'I').
+        double Substitute = 0;
+        std::int32_t SubstituteInt = 0;
         // Pass 1: the base or the adjusted figures, as the mode says.
-        double Sum = 0, MinReal = 0, MaxReal = 0, Squares = 0;
         std::int32_t Count = 0, MinInt = 0, MaxInt = 0, Missing = 0, Invalid = 0, Seen = 0;
         // Pass 2.
         std::int32_t BaseCount = 0;
@@ -62,12 +64,20 @@ class ProfileScan {
     // Counts a record; on every 100th shows the count. 1 when the user cancelled.
     int CountRecord();
     double ReadNumber(Numeric& v, char& status);
-    void FlushCrossProducts();
+    // Whether the numeric and character values can be taken straight from the record bytes:
+    // the file's layout is the one of this profile, which also supplies its substitutes.
+    bool CanReadDirect() const;
+    void ReadPass1Direct(double* row);
+    void ReadPass1Checked(double* row);
+    void ReadCharacters();
+    void CountCategory(int index, std::string_view text);
+    void FlushBlock();
     void StorePass1();
     void EndPass1();
     void StorePass2();
     void EndPass2();
     static void CountInBins(Numeric& v, double value);
+    void Pass2Value(Numeric& v, double x);
 
     Profile& Profile_;
     BdfFile& File_;
@@ -76,12 +86,20 @@ class ProfileScan {
     ProfileEntry* Entries_;
     int VariableCount_;
     bool RecordSeen_ = false;  // a record was read in the current pass
+    bool Direct_ = false;      // values read from the record bytes, see CanReadDirect
 
     // Per variable: -1 when a scan skips it, else its slot in Numerics_ (numeric) or
     // -2 for a character variable.
     std::vector<int> Slot_;
     std::vector<Numeric> Numerics_;
     std::vector<int> Character_;
+    // Slots of the 'R' and the 'I' variables (all numerics in pass 1; in pass 2 those the
+    // pass reads), each kind read in its own loop.
+    std::vector<int> Reals_;
+    std::vector<int> Ints_;
+    // Pass 1 sums, squares and real extremes per slot (Stride_ wide, padding included), kept
+    // side by side so that a block of records updates them a register of variables at a time.
+    std::vector<double> Sum_, Squares_, MinReal_, MaxReal_;
     // Cross-products as one dense matrix (row j: numeric variable j, rows Stride_ apart). A
     // symmetric matrix (the usual case: x*y and y*x summed in the same order are the same
     // double) is kept as its upper triangle, half the work. The numeric values of up to
@@ -94,14 +112,22 @@ class ProfileScan {
     std::size_t Stride_ = 0;
     bool CrossSymmetric_ = false;
 
-    // Per character variable: text -> its node in the entry's category list, so a known value
-    // is found without walking the list (the list may hold up to 50 nodes).
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
-        }
+    // Per character variable: where its text lies in a record and its width.
+    struct CharacterField {
+        int Index = 0;
+        int Offset = 0;
+        int Width = 0;
     };
-    std::vector<std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>>
-        CategoryIndex_;
+    std::vector<CharacterField> CharacterFields_;
+    // Per character variable: text -> its node in the entry's category list, so a known value
+    // is found without walking the list (the list may hold up to 50 nodes). Open addressing
+    // over node numbers (-1 free), at most half full.
+    struct CategoryTable {
+        std::vector<std::int32_t> Slots;
+        std::size_t Used = 0;
+    };
+    static std::uint64_t HashText(std::string_view text);
+    std::int32_t* FindSlot(CategoryTable& table, const ProfileEntry& e, std::string_view text);
+    void AddToTable(CategoryTable& table, const ProfileEntry& e, std::int32_t node);
+    std::vector<CategoryTable> CategoryIndex_;
 };

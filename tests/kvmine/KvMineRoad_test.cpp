@@ -116,6 +116,11 @@ TEST_F(KvMineRoad, RecordsCarryTheirBestCellAndTheStudyCountsThem) {
     EXPECT_EQ(vis.MiningIndexes, (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(vis.MiningFilePath, Ydf);
     EXPECT_EQ(vis.Net->GetInputCount(), 3);
+    // Exactly records x epochs steps were trained, and the radius had shrunk to 1 by the end.
+    EXPECT_EQ(vis.Kohonen->GetTotalIterations(), Trained.Steps);
+    EXPECT_EQ(vis.Kohonen->GetCumulative(), Trained.Steps);
+    EXPECT_EQ(vis.Kohonen->GetNeighborhood(), 1);
+    EXPECT_EQ(vis.Kohonen->GetWeightType(), "RANDOM");
     ASSERT_EQ(vis.BaseStudy->SegCount(), SIDE * SIDE + 1);
     ASSERT_EQ(vis.BaseStudy->VarCount(), 5);
     EXPECT_EQ(vis.BaseStudy->InputCount, 3);

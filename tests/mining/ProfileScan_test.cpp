@@ -38,22 +38,27 @@ struct Scanned {
 class WaitingTarget : public CommandTarget {
   public:
     void PostCommand(int command, long) override {
+        // Recorded before the handler runs, as a window queues the event before handling it:
+        // a scan the handler starts may post its own command before the handler returns.
         std::function<void(int)> hook;
         {
             std::lock_guard lock(Mutex);
             hook = OnCommand;
+            Commands.push_back(command);
         }
         if (hook)
             hook(command);
         std::lock_guard lock(Mutex);
-        Commands.push_back(command);
+        ++Handled;
         Done.notify_all();
     }
+    // The count-th command posted, once that many have been handled.
     int Wait(std::size_t count = 1) {
         std::unique_lock lock(Mutex);
-        Done.wait(lock, [&] { return Commands.size() >= count; });
+        Done.wait(lock, [&] { return Handled >= count; });
         return Commands[count - 1];
     }
+    std::size_t Handled = 0;
     std::mutex Mutex;
     std::condition_variable Done;
     std::vector<int> Commands;

@@ -144,7 +144,9 @@ MapTrainer::Summary MapTrainer::Run(const Settings& settings, Progress* progress
             progress->SetItemLabel("Records");
         }
         Check(file->Rewind() == 0, path, "cannot be read again");
+        int read = 0;
         while (file->ReadNextLine(1) > 0) {
+            ++read;
             scaler.ScaleRecord(*file, values);
             const int best = Present(*net, *input, *map, values, path);
             blockSum += map->GetNeuron(best)->GetOutput();
@@ -156,6 +158,8 @@ MapTrainer::Summary MapTrainer::Run(const Settings& settings, Progress* progress
             }
             Check(ShowRecordCount(progress, ++done) == 0, path, "training cancelled");
         }
+        // A pass that ends early (a read error) would leave the schedule unfinished.
+        Check(read == counts.Kept, path, "changed or could not be read while training");
     }
     if (blockCount > 0)
         history.push_back(blockSum / blockCount);
@@ -194,7 +198,7 @@ MapTrainer::Summary MapTrainer::Run(const Settings& settings, Progress* progress
         study.AddRecord(*file, best);
         Check(ShowRecordCount(progress, ++seen) == 0, path, "cancelled while assigning records");
     }
-    Check(seen == counts.Kept, path, "changed while it was being trained on");
+    Check(seen == counts.Kept, path, "changed or could not be read while training");
     summary.QuantizationError = distanceSum / double(seen);
     summary.TopographicError = double(topographic) / double(seen);
 
