@@ -37,11 +37,21 @@ constexpr std::size_t CROSS_COLUMNS = 4;
 // Records gathered before their cross-products are added.
 constexpr std::size_t CROSS_BLOCK = 64;
 
+// Built twice where the compiler can: the wider vectors give the same bits (no contraction
+// into fused operations, each lane keeping its own sum in record order) and the faster one is
+// picked when the program starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KOLVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KOLVANE_VECTOR_CLONES
+#endif
+
 // cross[a][b] += x[r][a] * x[r][b] for the records r of the block in order, over the rows a < m
 // and the columns from 0 or (upper triangle) from the multiple of CROSS_COLUMNS at or left of
 // the diagonal. Rows go in pairs (the matrix has an even number of rows, the last one padding
 // when m is odd) that share their loads of x[r][b]; each group of sums stays in registers for
 // the whole block, and every sum still adds its products in record order.
+KOLVANE_VECTOR_CLONES
 void AddCrossProducts(double* __restrict cross, const double* __restrict block, std::size_t records,
                       std::size_t m, std::size_t stride, bool triangle) {
     constexpr std::size_t C = CROSS_COLUMNS;
@@ -74,6 +84,7 @@ void AddCrossProducts(double* __restrict cross, const double* __restrict block, 
 // Per column b of the block, over its records in order: sum += x, squares += x * x, and the
 // strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
 // one-at-a-time rule does). Columns go CROSS_COLUMNS at a time with their figures in registers.
+KOLVANE_VECTOR_CLONES
 void AddColumns(double* __restrict sum, double* __restrict squares, double* __restrict low,
                 double* __restrict high, const double* __restrict block, std::size_t records,
                 std::size_t stride) {
@@ -594,6 +605,9 @@ void ProfileScan::BeginPass2() {
         }
         (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
+    BlockFill_ = 0;
+    if (Direct_)
+        Good_.assign(CROSS_BLOCK * Stride_, 0);
     RecordSeen_ = false;
 }
 
@@ -669,30 +683,59 @@ int ProfileScan::DoPass2() {
         }
         return 0;
     }
+    // The values wait in the block, each with its good flag, and go in a column at a time.
     const std::uint8_t* record = File_.CurrentRecord().data();
+    double* row = Block_.data() + BlockFill_ * Stride_;
+    std::uint8_t* good = Good_.data() + BlockFill_ * Stride_;
     for (int j : Reals_) {
-        Numeric& v = Numerics_[std::size_t(j)];
+        const Numeric& v = Numerics_[std::size_t(j)];
         const std::uint8_t* p = record + v.Offset;
-        const double x = p[9] == 'M' ? v.Substitute : LoadReal(p);
-        v.Current = x;
-        v.CurrentInt = 0;
-        if (p[8] == 'G')
-            Pass2Value(v, x);
+        row[j] = p[9] == 'M' ? v.Substitute : LoadReal(p);
+        good[j] = p[8] == 'G';
     }
     for (int j : Ints_) {
-        Numeric& v = Numerics_[std::size_t(j)];
+        const Numeric& v = Numerics_[std::size_t(j)];
         const std::uint8_t* p = record + v.Offset;
         if (p[5] == 'M') {
-            v.CurrentInt = v.SubstituteInt;
-            v.Current = v.SubstituteInt;
-            continue;
+            row[j] = v.SubstituteInt;
+            good[j] = 0;
+        } else {
+            row[j] = LoadInt(p);
+            good[j] = p[4] == 'G';
         }
-        v.CurrentInt = LoadInt(p);
-        v.Current = v.CurrentInt;
-        if (p[4] == 'G')
-            Pass2Value(v, v.Current);
     }
+    if (++BlockFill_ == CROSS_BLOCK)
+        FlushPass2();
     return 0;
+}
+
+// Each variable's deviations are summed over the block's records in record order.
+void ProfileScan::FlushPass2() {
+    const std::size_t records = BlockFill_;
+    if (records == 0)
+        return;
+    BlockFill_ = 0;
+    for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
+        for (int j : *kind) {
+            Numeric& v = Numerics_[std::size_t(j)];
+            const double* x = Block_.data() + j;
+            const std::uint8_t* good = Good_.data() + j;
+            const double mean = v.Mean;
+            double squared = v.ErrorSquared;
+            for (std::size_t r = 0; r < records; ++r) {
+                if (!good[r * Stride_])
+                    continue;
+                const double value = x[r * Stride_];
+                const double d = value - mean;
+                squared += d * d;
+                CountInBins(v, value);
+            }
+            v.ErrorSquared = squared;
+            const double last = x[(records - 1) * Stride_];
+            v.Current = last;
+            v.CurrentInt = v.Type == BdfFile::TYPE_INT ? std::int32_t(last) : 0;
+        }
+    }
 }
 
 // Deviations are always from the base mean.
@@ -703,6 +746,7 @@ inline void ProfileScan::Pass2Value(Numeric& v, double x) {
 }
 
 void ProfileScan::StorePass2() {
+    FlushPass2();
     for (const Numeric& v : Numerics_) {
         ProfileEntry& e = Entries_[v.Index];
         e.ErrorSquaredCumulative = v.ErrorSquared;

@@ -74,6 +74,7 @@ class ProfileScan {
     void FlushBlock();
     void StorePass1();
     void EndPass1();
+    void FlushPass2();
     void StorePass2();
     void EndPass2();
     static void CountInBins(Numeric& v, double value);
@@ -108,6 +109,8 @@ class ProfileScan {
     // and the padding columns this touches are never read back.
     std::vector<double> Cross_;
     std::vector<double> Block_;
+    // Pass 2 (direct reads): whether each value of the block is good and so counts.
+    std::vector<std::uint8_t> Good_;
     std::size_t BlockFill_ = 0;
     std::size_t Stride_ = 0;
     bool CrossSymmetric_ = false;
