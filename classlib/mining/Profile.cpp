@@ -686,29 +686,51 @@ int Profile::DoRescan(CommandTarget* notify, int command, BdfFile* file) {
     return 0;
 }
 
+namespace {
+
+// Joins a finished worker, or lets it go when it is the calling thread (a scan started from
+// the completion command runs on the worker that posted it).
+void Reap(std::thread& worker) {
+    if (!worker.joinable())
+        return;
+    if (worker.get_id() == std::this_thread::get_id())
+        worker.detach();
+    else
+        worker.join();
+}
+
+}  // namespace
+
 void Profile::StartWorker(CommandTarget* notify, int command, int (Profile::*job)(Progress*)) {
-    WaitForScan();
-    Notify_ = notify;
-    SuccessCommand_ = command;
-    FailureCommand_ = command + 1;
-    Progress* progress = CurrentProgress();
-    Worker_ = std::thread([this, job, progress] {
-        const int result = (this->*job)(progress);
-        // Taken before Busy is cleared: from then on the window may start the next scan.
-        CommandTarget* target = Notify_;
-        const int done = result == 0 ? SuccessCommand_ : FailureCommand_;
-        Busy_.store(0);
-        if (target)
-            target->PostCommand(done, 0);
-    });
+    std::thread previous;
+    {
+        std::lock_guard lock(WorkerMutex_);
+        previous = std::move(Worker_);
+        Notify_ = notify;
+        SuccessCommand_ = command;
+        FailureCommand_ = command + 1;
+        Progress* progress = CurrentProgress();
+        Worker_ = std::thread([this, job, progress] {
+            // Runs once the starter has stored this thread.
+            { std::lock_guard stored(WorkerMutex_); }
+            const int result = (this->*job)(progress);
+            // Taken before Busy is cleared: from then on the window may start the next scan.
+            CommandTarget* target = Notify_;
+            const int done = result == 0 ? SuccessCommand_ : FailureCommand_;
+            Busy_.store(0);
+            if (target)
+                target->PostCommand(done, 0);
+        });
+    }
+    // The previous worker has cleared Busy; at most its last steps are left.
+    Reap(previous);
 }
 
 void Profile::WaitForScan() {
-    if (!Worker_.joinable())
-        return;
-    // The completion command may start the next scan from the worker itself.
-    if (Worker_.get_id() == std::this_thread::get_id())
-        Worker_.detach();
-    else
-        Worker_.join();
+    std::thread current;
+    {
+        std::lock_guard lock(WorkerMutex_);
+        current = std::move(Worker_);
+    }
+    Reap(current);
 }

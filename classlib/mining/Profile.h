@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -190,6 +191,9 @@ class Profile {
     BdfFile* BoundFile_ = nullptr;
     BdfFile* RescanFile_ = nullptr;
     std::atomic<int> Busy_{0};
+    // Worker_ is stored and taken under WorkerMutex_: a scan started from the completion
+    // command runs on the worker itself, possibly before its starter has stored it.
+    std::mutex WorkerMutex_;
     std::thread Worker_;
     CommandTarget* Notify_ = nullptr;
     int SuccessCommand_ = 1024;
