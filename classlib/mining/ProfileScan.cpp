@@ -12,6 +12,7 @@
 
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
+#include "classlib/base/VectorClones.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/Profile.h"
 
@@ -36,15 +37,6 @@ double SpreadTerm(const ProfileEntry& e, double n) {
 constexpr std::size_t CROSS_COLUMNS = 4;
 // Records gathered before their cross-products are added.
 constexpr std::size_t CROSS_BLOCK = 64;
-
-// Built twice where the compiler can: the wider vectors give the same bits (no contraction
-// into fused operations, each lane keeping its own sum in record order) and the faster one is
-// picked when the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define KOLVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KOLVANE_VECTOR_CLONES
-#endif
 
 // cross[a][b] += x[r][a] * x[r][b] for the records r of the block in order, over the rows a < m
 // and the columns from 0 or (upper triangle) from the multiple of CROSS_COLUMNS at or left of
@@ -667,19 +659,14 @@ int ProfileScan::DoPass2() {
     // status and is left out. Each variable's figures are its own, so the 'R' variables go
     // before the 'I' ones.
     if (!Direct_) {
-        for (int j : Reals_) {
-            Numeric& v = Numerics_[std::size_t(j)];
-            char status;
-            const double x = ReadNumber(v, status);
-            if (status == 'G')
-                Pass2Value(v, x);
-        }
-        for (int j : Ints_) {
-            Numeric& v = Numerics_[std::size_t(j)];
-            char status;
-            const double x = ReadNumber(v, status);
-            if (status == 'G')
-                Pass2Value(v, x);
+        for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
+            for (int j : *kind) {
+                Numeric& v = Numerics_[std::size_t(j)];
+                char status;
+                const double x = ReadNumber(v, status);
+                if (status == 'G')
+                    Pass2Value(v, x);
+            }
         }
         return 0;
     }

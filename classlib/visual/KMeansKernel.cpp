@@ -9,6 +9,7 @@
 #include "classlib/base/Fatal.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
+#include "classlib/base/VectorClones.h"
 
 namespace {
 
@@ -17,15 +18,6 @@ namespace {
 // kept with a margin of 1e-12 on each step, so a cell kept by its bound is one whose own
 // centroid is strictly nearer, as computed, than every other.
 constexpr double MARGIN = 1e-12;
-
-// Built twice where the compiler can: the wider vectors give the same bits (no contraction
-// into fused operations, each lane summing in input order) and the faster one is picked when
-// the program starts.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define KOLVANE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KOLVANE_VECTOR_CLONES
-#endif
 
 KOLVANE_VECTOR_CLONES
 void DistancesToAll(const double* __restrict cell, const double* __restrict byInput, int values,
