@@ -175,7 +175,9 @@ SettingsStore::Keys SettingsStore::Parse(const std::string& text) {
             end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r')
+        // Every carriage return at the end goes: a kept line that still ended in one would lose
+        // it at the next read, and the file would change each time a program rewrote it.
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty())
             continue;

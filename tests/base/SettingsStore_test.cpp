@@ -89,7 +89,7 @@ TEST(SettingsStore, HandWrittenFileKeepsWhatItDoesNotUnderstand) {
                   "[HKEY_CLASSES_ROOT\\dorvale\\BaseDir]\r\n"
                   "@=\"/opt/kolvane\"\r\n"
                   "\"Count\"=dword:00000001\r\n"
-                  "; kept with its key\r\n"
+                  "; kept with its key\r\r\r\n"
                   "[HKEY_CLASSES_ROOT\\\\broken]\r\n"
                   "@=\"belongs to no key\"\r\n");
     SettingsStore::Keys keys = SettingsStore::Load();
@@ -107,6 +107,8 @@ TEST(SettingsStore, HandWrittenFileKeepsWhatItDoesNotUnderstand) {
     EXPECT_NE(text.find("@=\"/opt/kolvane\"\n\"Count\"=dword:00000001\n; kept with its key\n"),
               std::string::npos);
     EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\dorvale\\DataIn]\n@=\"/data\"\n"), std::string::npos);
+    // What the store writes reads back as itself, so rewrites never drift.
+    EXPECT_EQ(SettingsStore::Render(SettingsStore::Parse(text)), text);
 }
 
 TEST(SettingsStore, FileLocationFollowsTheEnvironment) {
