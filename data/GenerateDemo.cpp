@@ -24,7 +24,8 @@ struct Random {
     // Sum of twelve uniforms: close enough to a normal draw for demo data, and exact to repeat.
     double Normal(double mean, double sd) {
         double s = 0;
-        for (int i = 0; i < 12; ++i) s += Uniform();
+        for (int i = 0; i < 12; ++i)
+            s += Uniform();
         return mean + (s - 6.0) * sd;
     }
     int Below(int n) { return int(Next() % std::uint64_t(n)); }
@@ -47,7 +48,8 @@ const Group Groups[] = {
 const char* Regions[] = {"North", "South", "East", "West", "Central"};
 
 std::string Field(const std::string& text, int width) {
-    if (int(text.size()) >= width) return text.substr(0, std::size_t(width));
+    if (int(text.size()) >= width)
+        return text.substr(0, std::size_t(width));
     return std::string(std::size_t(width) - text.size(), ' ') + text;
 }
 
@@ -82,15 +84,20 @@ int main(int argc, char** argv) {
             pick -= candidate.Weight;
         }
         int age = int(random.Normal(g->Age, g->AgeSd));
-        if (age < 18) age = 18;
+        if (age < 18)
+            age = 18;
         double income = random.Normal(g->Income, g->IncomeSd);
-        if (income < 0) income = 0;
+        if (income < 0)
+            income = 0;
         double spend = random.Normal(g->Spend, g->SpendSd);
-        if (spend < 10) spend = 10;
+        if (spend < 10)
+            spend = 10;
         int visits = int(random.Normal(g->Visits, g->VisitsSd));
-        if (visits < 0) visits = 0;
+        if (visits < 0)
+            visits = 0;
         double tenure = random.Normal(g->Tenure, g->TenureSd);
-        if (tenure < 0) tenure = 0;
+        if (tenure < 0)
+            tenure = 0;
         int region = random.Below(10) < 6 ? g->RegionBias : random.Below(5);
 
         std::string ageText = std::to_string(age);
@@ -100,11 +107,16 @@ int main(int argc, char** argv) {
         std::string tenureText = Number(tenure, 1);
         // The flaws of a real export.
         int flaw = random.Below(1000);
-        if (flaw < 15) incomeText = "";             // not given
-        else if (flaw < 20) incomeText = "-1.00";   // the old system's "unknown"
-        else if (flaw < 25) spendText = Number(spend * 40 + 150000, 2);  // a bulk order
-        else if (flaw < 30) ageText = "n/a";
-        else if (flaw < 38) visitsText = "";
+        if (flaw < 15)
+            incomeText = "";  // not given
+        else if (flaw < 20)
+            incomeText = "-1.00";  // the old system's "unknown"
+        else if (flaw < 25)
+            spendText = Number(spend * 40 + 150000, 2);  // a bulk order
+        else if (flaw < 30)
+            ageText = "n/a";
+        else if (flaw < 38)
+            visitsText = "";
 
         std::string line = Field(std::to_string(id), 8) + Field(ageText, 4) +
                            Field(incomeText, 12) + Field(spendText, 12) + Field(visitsText, 6) +

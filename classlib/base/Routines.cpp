@@ -33,7 +33,8 @@ void WriteLog(std::string_view text) {
     if (!f) {
         LogPathText = "MineLog.txt";
         f = std::fopen(LogPathText.c_str(), "a");
-        if (!f) return;
+        if (!f)
+            return;
     }
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
@@ -52,7 +53,8 @@ void ClearLog() {
     std::lock_guard lock(LogMutex);
     ResolveLogPath();
     std::FILE* f = std::fopen(LogPathText.c_str(), "w");
-    if (!f) return;
+    if (!f)
+        return;
     std::fputs("<--Mine Log --> Started\n", f);
     std::fclose(f);
 }
@@ -71,19 +73,25 @@ void ResetLogPath() {
 std::size_t GetToken(std::string_view text, std::string& out, std::size_t limit) {
     const std::size_t n = std::min(limit, text.size());
     std::size_t pos = 0;
-    while (pos < n && text[pos] == ' ') ++pos;
+    while (pos < n && text[pos] == ' ')
+        ++pos;
     out.clear();
-    if (pos == n) return pos;
-    while (pos < n && text[pos] != ' ') out.push_back(text[pos++]);
-    if (pos < text.size()) ++pos;
+    if (pos == n)
+        return pos;
+    while (pos < n && text[pos] != ' ')
+        out.push_back(text[pos++]);
+    if (pos < text.size())
+        ++pos;
     return pos;
 }
 
 std::size_t GetQuotedToken(std::string_view text, std::string& out, std::size_t capacity) {
     out.clear();
-    if (text.empty()) return 0;
+    if (text.empty())
+        return 0;
     std::size_t open = text.find('"');
-    if (open == std::string_view::npos) return text.size();
+    if (open == std::string_view::npos)
+        return text.size();
     std::size_t close = text.find('"', open + 1);
     std::size_t end = close == std::string_view::npos ? text.size() : close;
     std::string_view token = text.substr(open + 1, end - open - 1);
@@ -103,8 +111,10 @@ int ReadInputLine(std::FILE* stream, std::string& buffer, int capacity) {
     bool sawAny = false;
     while ((c = std::getc(stream)) != EOF) {
         sawAny = true;
-        if (c == '\n') return static_cast<int>(buffer.size());
-        if (static_cast<int>(buffer.size()) >= capacity) break;
+        if (c == '\n')
+            return static_cast<int>(buffer.size());
+        if (static_cast<int>(buffer.size()) >= capacity)
+            break;
         buffer.push_back(static_cast<char>(c));
         if (static_cast<int>(buffer.size()) >= capacity) {
             char line[128];
@@ -114,7 +124,8 @@ int ReadInputLine(std::FILE* stream, std::string& buffer, int capacity) {
         }
     }
     // A last line without a line feed is still a line; only a read that found nothing is EOF.
-    if (!sawAny) return -1;
+    if (!sawAny)
+        return -1;
     return static_cast<int>(buffer.size());
 }
 
@@ -124,7 +135,8 @@ std::string& CleanFront(std::string& text) {
              static_cast<int>(text.size()));
         return text;
     }
-    if (text.empty()) return text;
+    if (text.empty())
+        return text;
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
         WriteLog("Routines::CleanFront() - Error return\n");
@@ -135,13 +147,15 @@ std::string& CleanFront(std::string& text) {
 }
 
 std::string& CleanBack(std::string& text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     return text;
 }
 
 std::string& CutAtBlank(std::string& text) {
     std::size_t blank = text.find(' ');
-    if (blank != std::string::npos) text.resize(blank);
+    if (blank != std::string::npos)
+        text.resize(blank);
     return text;
 }
 
@@ -152,17 +166,21 @@ std::size_t SkipBlanks(std::string_view text) {
 
 std::string BaseFileName(std::string_view path) {
     std::size_t cut = path.rfind('\\');
-    if (cut == std::string_view::npos) cut = path.rfind('/');
-    if (cut == std::string_view::npos) return std::string(path);
+    if (cut == std::string_view::npos)
+        cut = path.rfind('/');
+    if (cut == std::string_view::npos)
+        return std::string(path);
     return std::string(path.substr(cut + 1));
 }
 
 int IsDigitString(std::string& text) {
     CleanFront(text);
     CleanBack(text);
-    if (text.empty()) return -1;
+    if (text.empty())
+        return -1;
     for (char c : text) {
-        if (c < '0' || c > '9') return -1;
+        if (c < '0' || c > '9')
+            return -1;
     }
     return 0;
 }
@@ -178,7 +196,8 @@ int GQT(std::FILE* stream, std::string& out) {
     }
     while (out.size() < 50) {
         c = std::getc(stream);
-        if (c == EOF || c == '"' || c == '\r' || c == '\n') break;
+        if (c == EOF || c == '"' || c == '\r' || c == '\n')
+            break;
         out.push_back(static_cast<char>(c));
     }
     return 0;

@@ -94,7 +94,8 @@ TEST(IsDigitString, Cases) {
         int Expected;
     } cases[] = {{" 123 ", 0}, {"12a", -1}, {"-1", -1}, {"   ", -1}, {"", -1}, {"1 2", -1}};
     Sandbox box;
-    for (auto& c : cases) EXPECT_EQ(IsDigitString(c.Text), c.Expected) << c.Text;
+    for (auto& c : cases)
+        EXPECT_EQ(IsDigitString(c.Text), c.Expected) << c.Text;
 }
 
 TEST(BaseFileName, Cases) {
