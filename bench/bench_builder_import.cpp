@@ -12,16 +12,9 @@
 #include "ClassBuilder/core/Builder.h"
 #include "ClassBuilder/core/ImportJob.h"
 #include "classlib/base/Progress.h"
+#include "classlib/base/SilentProgress.h"
 
 namespace {
-
-class QuietProgress : public Progress {
-  public:
-    int SetTitle(const std::string&) override { return 0; }
-    int SetItemLabel(const std::string&) override { return 0; }
-    int SetItemText(const std::string&) override { return 0; }
-    void MakeVisible(int) override {}
-};
 
 struct Input {
     std::filesystem::path Dir;
@@ -67,7 +60,7 @@ void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
     builder.Layout.FixedMode = false;
     builder.ParseTry();
     const std::string out = (in.Dir / "out.ydf").string();
-    QuietProgress progress;
+    SilentProgress progress;
     for (auto _ : state) {
         ImportJob job(builder);
         if (job.WriteMiningFile(out, &progress) != 0)

@@ -11,6 +11,7 @@
 
 #include "classlib/base/Options.h"
 #include "classlib/base/Progress.h"
+#include "classlib/base/SilentProgress.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/BdfWriter.h"
 
@@ -19,14 +20,6 @@ namespace {
 constexpr int Records = 1000000;
 constexpr int Reals = 20;
 constexpr int Texts = 2;
-
-class QuietProgress : public Progress {
-  public:
-    int SetTitle(const std::string&) override { return 0; }
-    int SetItemLabel(const std::string&) override { return 0; }
-    int SetItemText(const std::string&) override { return 0; }
-    void MakeVisible(int) override {}
-};
 
 const std::string& BenchFile() {
     static const std::string path = [] {
@@ -73,7 +66,7 @@ const std::string& BenchFile() {
 
 void BM_BaseScan(benchmark::State& state) {
     BdfFile file(BenchFile());
-    QuietProgress progress;
+    SilentProgress progress;
     for (auto _ : state) {
         state.PauseTiming();
         file.Close();

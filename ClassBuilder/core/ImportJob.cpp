@@ -14,18 +14,11 @@
 #include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
+#include "classlib/base/SilentProgress.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/mining/BdfFile.h"
 
 namespace {
-
-class SilentProgress : public Progress {
-  public:
-    int SetTitle(const std::string&) override { return 0; }
-    int SetItemLabel(const std::string&) override { return 0; }
-    int SetItemText(const std::string&) override { return 0; }
-    void MakeVisible(int) override {}
-};
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
