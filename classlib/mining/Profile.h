@@ -37,6 +37,10 @@ class Profile {
     Profile(const Profile&) = delete;
     Profile& operator=(const Profile&) = delete;
 
+    // A variable of this type letter carries numbers ('I' integer, 'R' real): it has means,
+    // ranges and correlations, and can be a mining variable.
+    static bool IsNumeric(int type) { return type == 'I' || type == 'R'; }
+
     void SetBoundFile(BdfFile* file) { BoundFile_ = file; }
     BdfFile* GetBoundFile() const { return BoundFile_; }
 
