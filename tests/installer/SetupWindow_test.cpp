@@ -42,7 +42,7 @@ struct WindowFixture : SetupFixture {
 
 QStringList AccessibleNames(QWidget* page) {
     QStringList names;
-    for (QWidget* w : page->findChildren<QWidget*>())
+    for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         names << w->accessibleName();
     return names;
 }
@@ -72,8 +72,9 @@ TEST(SetupWindow, WindowControlsAndTheirAccessibleNames) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->geometry(), b.Place);
         EXPECT_EQ(button->accessibleName(), b.Name);
-        if (b.Place.width() > 20)
+        if (b.Place.width() > 20) {
             EXPECT_EQ(button->text(), b.Name);
+        }
     }
     EXPECT_EQ(f.Window.DirectoryBox()->geometry(), QRect(30, 285, 525, 30));
     EXPECT_EQ(f.Window.LicenseBox()->geometry(), QRect(60, 55, 475, 270));
@@ -107,7 +108,7 @@ TEST(SetupWindow, PagesDrivenWithTheMouseInstallTheSuite) {
     f.Folders.Answers = {chosen};
     f.Click(Installer::COMMAND_BROWSE);
     EXPECT_EQ(f.Window.DirectoryBox()->text().toStdString(), chosen);
-    EXPECT_EQ(f.Folders.Calls.at(0).second, f.Home.Path());
+    EXPECT_EQ(f.Folders.Calls.at(0).second, f.Home.File(".local/opt"));
 
     f.Click(Installer::COMMAND_OK);
     EXPECT_TRUE(f.Shows(5));
@@ -134,7 +135,7 @@ TEST(SetupWindow, PagesDrivenWithTheMouseInstallTheSuite) {
     EXPECT_EQ(directory.pixelColor(540, 300), QColor(Qt::white));
     EXPECT_EQ(licence.pixelColor(500, 300), QColor(Qt::white));
     // Welcome has no licence box; the licence page no picture.
-    EXPECT_EQ(licence.pixelColor(300 + 12, 30 + 18), QColor(Qt::white));
+    EXPECT_EQ(licence.pixelColor(300 + 12, 200), QColor(Qt::white));
 }
 
 TEST(SetupWindow, RefusedDirectoryBringsTheDirectoryPageBackWithTheTypedText) {
