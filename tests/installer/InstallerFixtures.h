@@ -70,6 +70,25 @@ inline void MakeExecutable(const std::string& path, const std::string& text) {
     chmod(path.c_str(), 0755);
 }
 
+// Walks the pages to the directory page, then installs into the directory box's text.
+inline void WalkToInstall(Installer& core) {
+    core.HandleCommand(Installer::COMMAND_INSTALL);
+    core.HandleCommand(Installer::COMMAND_AGREE);
+    core.HandleCommand(Installer::COMMAND_OK);
+}
+
+// One more start of Setup, from source, on a view of its own.
+struct SetupRun {
+    SetupRun(const SetupPaths& paths, ToolRunner& tools, FolderChooser& folders,
+             const std::string& source)
+        : Core(paths, tools, folders) {
+        Core.Start(source, "/nonexistent");
+        Core.Attach(View);
+    }
+    FakeView View;
+    Installer Core;
+};
+
 // A release tree (fake programs, licence, demo data, help pages, the real desktop files), a
 // home directory with a Desktop, and the settings store in the sandbox.
 struct SetupFixture {
@@ -102,12 +121,7 @@ struct SetupFixture {
             return "<missing>";
         return it->second.Default.value_or("<no value>");
     }
-    // Walks the pages to the directory page, then installs.
-    void Install() {
-        Core->HandleCommand(Installer::COMMAND_INSTALL);
-        Core->HandleCommand(Installer::COMMAND_AGREE);
-        Core->HandleCommand(Installer::COMMAND_OK);
-    }
+    void Install() { WalkToInstall(*Core); }
 
     Sandbox Box;
     TempDir Source;

@@ -226,17 +226,12 @@ TEST(ReleaseTree, InstallFromTheInstalledTree) {
         EXPECT_TRUE(fs::exists(tree.File(file))) << file;
 
     SetupFixture f;
-    Installer core(f.Paths, f.Tools, f.Folders);
-    FakeView view;
-    core.Start(tree.Path(), "/nonexistent");
-    ASSERT_TRUE(core.HasLicense());
-    EXPECT_NE(core.License().find("Kolvane"), std::string::npos);
-    core.Attach(view);
+    SetupRun run(f.Paths, f.Tools, f.Folders, tree.Path());
+    ASSERT_TRUE(run.Core.HasLicense());
+    EXPECT_NE(run.Core.License().find("Kolvane"), std::string::npos);
     f.Messages.Answers = {Answer::Ok, Answer::No};
-    core.HandleCommand(Installer::COMMAND_INSTALL);
-    core.HandleCommand(Installer::COMMAND_AGREE);
-    core.HandleCommand(Installer::COMMAND_OK);
-    ASSERT_EQ(core.State(), Installer::PAGE_FINISHED);
+    WalkToInstall(run.Core);
+    ASSERT_EQ(run.Core.State(), Installer::PAGE_FINISHED);
     const std::string dir = f.InstallDir();
     EXPECT_EQ(ReadFileBytes(dir + "/Kolvane"), ReadFileBytes(tree.File("Kolvane")));
     EXPECT_EQ(ReadFileBytes(dir + "/data/demo.bvf"),

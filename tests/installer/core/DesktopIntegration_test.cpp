@@ -88,15 +88,10 @@ TEST(DesktopIntegration, BvfFilesOpenWithTheInstalledViewer) {
     const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     setenv("HOME", f.Home.Path().c_str(), 1);
     setenv("XDG_DATA_HOME", f.Paths.DataHome.c_str(), 1);
-    Installer core(f.Paths, real, f.Folders);
-    FakeView view;
-    core.Start(f.Source.Path(), "/nonexistent");
-    core.Attach(view);
+    SetupRun run(f.Paths, real, f.Folders, f.Source.Path());
     f.Messages.Answers = {Answer::Ok, Answer::No};
-    core.HandleCommand(Installer::COMMAND_INSTALL);
-    core.HandleCommand(Installer::COMMAND_AGREE);
-    core.HandleCommand(Installer::COMMAND_OK);
-    ASSERT_EQ(core.State(), Installer::PAGE_FINISHED);
+    WalkToInstall(run.Core);
+    ASSERT_EQ(run.Core.State(), Installer::PAGE_FINISHED);
 
     const std::string file = f.Home.File("map.bvf");
     WriteFileText(file, "x");
@@ -113,10 +108,8 @@ TEST(DesktopIntegration, BvfFilesOpenWithTheInstalledViewer) {
         EXPECT_EQ(out, "kvprofile.desktop\n");
     }
 
-    Installer again(f.Paths, real, f.Folders);
-    again.Start(f.Source.Path(), "/nonexistent");
-    again.Attach(view);
-    again.HandleCommand(Installer::COMMAND_UNINSTALL);
+    SetupRun again(f.Paths, real, f.Folders, f.Source.Path());
+    again.Core.HandleCommand(Installer::COMMAND_UNINSTALL);
     EXPECT_EQ(real.Run(gio, {"info", "-a", "standard::content-type", file}, out), 0);
     EXPECT_EQ(out.find("application/x-kolvane-visualization"), std::string::npos) << out;
     setenv("HOME", oldHome.c_str(), 1);

@@ -103,10 +103,8 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
     f.Messages.Shown.clear();
     f.Messages.Asked.clear();
     f.Tools.Calls.clear();
-    Installer again(f.Paths, f.Tools, f.Folders);
-    FakeView view;
-    again.Start(f.Source.Path(), "/nonexistent");
-    again.Attach(view);
+    SetupRun run(f.Paths, f.Tools, f.Folders, f.Source.Path());
+    Installer& again = run.Core;
     again.HandleCommand(Installer::COMMAND_UNINSTALL);
     EXPECT_EQ(f.Messages.Asked, (Shown{{"Uninstall Kolvane?", "Query:"}}));
     EXPECT_EQ(f.Messages.Shown, (Shown{{SetupTexts::UNINSTALLED, "Note:"}}));
@@ -170,10 +168,8 @@ TEST(Installer, UninstallCancelledLeavesEverything) {
     f.Install();
     f.Messages.Answers = {Answer::Cancel};
     f.Core->HandleCommand(Installer::COMMAND_UNINSTALL);  // ignored: not the welcome page
-    Installer again(f.Paths, f.Tools, f.Folders);
-    FakeView view;
-    again.Start(f.Source.Path(), "/nonexistent");
-    again.Attach(view);
+    SetupRun run(f.Paths, f.Tools, f.Folders, f.Source.Path());
+    Installer& again = run.Core;
     again.HandleCommand(Installer::COMMAND_UNINSTALL);
     EXPECT_TRUE(fs::exists(f.InstallDir() + "/Kolvane"));
     EXPECT_EQ(f.Key("dorvale\\BaseDir"), f.InstallDir());
@@ -360,14 +356,10 @@ TEST(Installer, SetupStartedFromTheInstallationDirectoryReinstallsOverItself) {
     // The installed tree has no licence or desktop files: give it the release tree's.
     const std::string dir = f.InstallDir();
     fs::copy(f.Source.File("license.txt"), dir + "/license.txt");
-    Installer again(f.Paths, f.Tools, f.Folders);
-    FakeView view;
-    again.Start(dir, "/nonexistent");
-    again.Attach(view);
+    SetupRun run(f.Paths, f.Tools, f.Folders, dir);
+    Installer& again = run.Core;
     f.Messages.Answers = {Answer::No};
-    again.HandleCommand(Installer::COMMAND_INSTALL);
-    again.HandleCommand(Installer::COMMAND_AGREE);
-    again.HandleCommand(Installer::COMMAND_OK);
+    WalkToInstall(again);
     EXPECT_EQ(again.State(), Installer::PAGE_FINISHED);
     EXPECT_EQ(ReadFileText(dir + "/Setup"), ReadFileText(f.Source.File("Setup")));
     EXPECT_EQ(ReadFileText(dir + "/data/demo.ydf"), "demo demo.ydf");
