@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 
 #include "Installer/SetupArt.h"
 #include "Installer/core/Installer.h"
@@ -170,7 +171,9 @@ void SetupWindow::SetDirectoryText(const std::string& text) {
 void SetupWindow::Exit(int code) {
     ExitCode_ = code;
     hide();
-    QApplication::exit(code);
+    // Outside a running event loop (tests) exit() would end the next loop to start instead.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QApplication::exit(code);
 }
 
 QAbstractButton* SetupWindow::Button(int command) const {

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
+#include "Installer/QtFolderChooser.h"
 #include "Installer/core/PosixToolRunner.h"
 #include "Installer/core/SetupTexts.h"
 #include "classlib/gui/WindowScreenshot.h"
@@ -171,6 +176,57 @@ TEST(SetupWindow, ClosingTheWindowExitsWithOne) {
     WindowFixture f;
     f.Window.close();
     EXPECT_EQ(f.Window.ExitCode(), 1);
+}
+
+TEST(QtFolderChooser, OpensAtTheStartFolderWithItsTitle) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("apps"));
+    QtFolderChooser chooser;
+    QString title;
+    QString shown;
+    auto answer = [&](bool accept) {
+        QTimer::singleShot(100, [&, accept] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            shown = dialog->directory().absolutePath();
+            if (accept) {
+                dialog->setDirectory(QString::fromStdString(dir.File("apps")));
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+    };
+    std::string path = "unchanged";
+    answer(false);
+    EXPECT_EQ(chooser.SelectFolder("Select Installation Directory", dir.Path(), path), 0);
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_EQ(title, "Select Installation Directory");
+    EXPECT_EQ(shown.toStdString(), dir.Path());
+    answer(true);
+    EXPECT_EQ(chooser.SelectFolder("t", dir.Path(), path), 1);
+    EXPECT_EQ(path, dir.File("apps"));
+}
+
+TEST(WindowScreenshot, OpenChildWindowsAreDrawnAtTheirPlaces) {
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    window.setStyleSheet("background: rgb(200, 0, 0)");
+    window.show();
+    QDialog dialog(&window);
+    dialog.setStyleSheet("background: rgb(0, 0, 200)");
+    dialog.setGeometry(150, 150, 50, 40);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offset = dialog.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
+    const QImage image = WindowScreenshot::Grab(&window);
+    EXPECT_EQ(image.size(), QSize(300, 200));
+    EXPECT_EQ(image.pixelColor(offset + QPoint(10, 10)), QColor(0, 0, 200));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(200, 0, 0));
+    dialog.hide();
+    EXPECT_EQ(WindowScreenshot::Grab(&window).pixelColor(offset + QPoint(10, 10)),
+              QColor(200, 0, 0));
 }
 
 // Runs a program with KOLVANE_SCREENSHOT in a sandboxed home and settings store.
