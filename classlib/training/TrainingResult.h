@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 // How a training step ended: Code() 0 when it did its work, -1 when it could not, -2 when the
 // user cancelled it. A failure names the file it concerns and the problem in the words the user
