@@ -9,7 +9,6 @@
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
-#include "classlib/base/CommandTarget.h"
 #include "classlib/base/Fatal.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
@@ -440,22 +439,19 @@ int DispClusters::KMeansProcessing(Layer* layer, int requested, Progress* progre
     return 0;
 }
 
-int DispClusters::RunSegmentationJob(DispClusters& clusters, Layer* layer, int count,
-                                     Progress* progress, CommandTarget* target) {
-    CreateClusterColors(count);
-    const int result = clusters.AutoSegment(layer, count, progress);
-    if (target)
-        target->PostCommand(COMMAND_SEGMENT_DONE, result);
-    return result;
-}
-
 void DispClusters::ManualSegInit() {
     {
         std::lock_guard lock(StateMutex());
         ClusterModule& m = Module();
+        // Every cell starts outside the region, in segment 2: the count is 2 from now on, so
+        // a save or a Redisplay before the first click must not meet an older, larger number.
         if (TheLayer_) {
-            for (int n = 0; n < TheLayer_->GetNeuronCount(); ++n)
-                TheLayer_->GetNeuron(n)->SetMarker(-1);
+            for (int n = 0; n < TheLayer_->GetNeuronCount(); ++n) {
+                Neuron* cell = TheLayer_->GetNeuron(n);
+                cell->SetMarker(-1);
+                if (n < CellCount_)
+                    cell->SetGID(2);
+            }
         }
         Manual_ = true;
         m.CentroidCount = 2;
@@ -467,7 +463,7 @@ void DispClusters::ManualSegInit() {
             m.Centroids = std::move(current);
             m.Best = std::move(best);
         }
-        std::fill(ScreenArray_.begin(), ScreenArray_.end(), SLOT_UNASSIGNED);
+        std::fill(ScreenArray_.begin(), ScreenArray_.end(), 1);
     }
     if (View_) {
         View_->Show(1);
@@ -641,11 +637,13 @@ void DispClusters::RightButtonDown(int x, int y) {
 }
 
 void DispClusters::KeyUp() {
-    NewMatch(+0.1, GetLastCenter());
+    if (IsManual())
+        NewMatch(+0.1, GetLastCenter());
 }
 
 void DispClusters::KeyDown() {
-    NewMatch(-0.1, GetLastCenter());
+    if (IsManual())
+        NewMatch(-0.1, GetLastCenter());
 }
 
 void DispClusters::Serialize(ByteWriter& out) const {

@@ -9,7 +9,6 @@
 
 class ByteReader;
 class ByteWriter;
-class CommandTarget;
 class Layer;
 class Progress;
 class VisStudy;
@@ -91,19 +90,15 @@ class DispClusters {
     // vectors yet.
     int ShowDivisions(Layer* layer);
 
-    // The automatic segmentation: ends manual mode, then KMeansProcessing. A job function:
-    // call it on a worker and post COMMAND_SEGMENT_DONE when it returns.
+    // The automatic segmentation: ends manual mode, then KMeansProcessing. The viewer runs it
+    // on its worker through SegmentationJob.
     // 0 when the map was segmented; -1 refused (logged) with nothing changed; 1 cancelled
     // through progress, nothing changed.
     int AutoSegment(Layer* layer, int requested, Progress* progress = nullptr);
     int KMeansProcessing(Layer* layer, int requested, Progress* progress = nullptr);
 
-    // The worker of the visualizer: the cluster colours for count, AutoSegment, then
-    // COMMAND_SEGMENT_DONE (parameter: AutoSegment's result) to target when given.
-    static int RunSegmentationJob(DispClusters& clusters, Layer* layer, int count,
-                                  Progress* progress, CommandTarget* target);
-
-    // Manual segmentation.
+    // Manual segmentation. ManualSegInit puts every cell in segment 2 (screen slot 1, outside
+    // any region) until the first click, since the segment count is 2 from then on.
     void ManualSegInit();
     // Changes the radius by delta and makes the region around cell (-1: the cell under the
     // last mouse position). Refused (logged, nothing changed) while the centroids have no
@@ -117,6 +112,7 @@ class DispClusters {
     void MouseMove(int x, int y);
     void LeftButtonDown(int x, int y);
     void RightButtonDown(int x, int y);
+    // The arrow keys widen or narrow the manual region; outside manual mode they do nothing.
     void KeyUp();
     void KeyDown();
 
