@@ -137,6 +137,11 @@ void DispClusters::KeyDown() {
         NewMatch(-0.1, GetLastCenter());
 }
 
+void DispClusters::ClickCell(int cell) {
+    if (IsManual())
+        NewMatch(0.0, cell);
+}
+
 void DispClusters::SetClientArea(int left, int top, int width, int height) {
     std::lock_guard lock(StateMutex());
     Geometry_.SetClientArea(left, top, width, height);

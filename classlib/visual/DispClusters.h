@@ -83,6 +83,8 @@ class DispClusters {
     // The arrow keys widen or narrow the manual region; outside manual mode they do nothing.
     void KeyUp();
     void KeyDown();
+    // A cell clicked in the map view: NewMatch (0, cell) in manual mode, else nothing.
+    void ClickCell(int cell);
 
     // The cluster block (see ClusterBlock).
     void Serialize(ByteWriter& out) const { Segmentation_.Serialize(out); }

@@ -241,7 +241,7 @@ TEST(DispClusters, ManualStartPutsEveryCellInSegmentTwo) {
     EXPECT_EQ(m.Clusters->ScreenSnapshot(), std::vector<int>(25, 1));
 }
 
-TEST(DispClusters, ArrowKeysActOnlyInManualMode) {
+TEST(DispClusters, KeysAndMapClicksActOnlyInManualMode) {
     Sandbox box;
     Map m(5, fixtures::SmoothCells(5, 3), 3);
     int changes = 0;
@@ -252,13 +252,22 @@ TEST(DispClusters, ArrowKeysActOnlyInManualMode) {
     m.Clusters->KeyUp();
     m.Clusters->KeyDown();
     m.Clusters->KeyDown();
+    m.Clusters->ClickCell(7);
     EXPECT_EQ(changes, 0);
+    EXPECT_EQ(m.Clusters->GetLastCenter(), -1);
     EXPECT_EQ(m.Clusters->GetRadius(), DispClusters::INITIAL_RADIUS);
     EXPECT_EQ(m.Clusters->ScreenSnapshot(), screen);
     const std::vector<Centroid> after = DispClusters::Centroids();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t j = 0; j < after.size(); ++j)
         EXPECT_EQ(after[j].Values, before[j].Values) << j;
+
+    m.Clusters->ManualSegInit();
+    m.Clusters->ClickCell(7);
+    m.Clusters->KeyDown();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(m.Clusters->GetLastCenter(), 7);
+    EXPECT_NEAR(m.Clusters->GetRadius(), 0.3, 1e-12);
 }
 
 TEST(DispClusters, ManualRadiusSteps) {
