@@ -25,7 +25,7 @@ constexpr auto PUBLISH_INTERVAL = std::chrono::milliseconds(100);
 // Beyond this side the cell count no longer fits an int.
 constexpr int MAX_SIDE = 46340;
 
-// The segmentation's process-wide state (one set however many DispClusters exist).
+// The process-wide state (one set however many segmentations exist).
 struct ClusterModule {
     std::mutex Mutex;
     int CentroidCount = 0;
