@@ -24,7 +24,8 @@ class SegmentationJob {
 
     // Run on the runner's thread; its end posts COMMAND_SEGMENT_DONE with Run's result as the
     // parameter to target (when given). False, with a log line and nothing started, while the
-    // runner has a job: two segmentations must not share the one set of centroids.
+    // runner has a job: two segmentations must not share the one set of centroids. clusters,
+    // layer and progress must outlive the job: wait on the runner before an open releases them.
     static bool Start(JobRunner& runner, DispClusters& clusters, Layer* layer, int count,
                       Progress* progress, CommandTarget* target);
 
