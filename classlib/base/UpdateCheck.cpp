@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "classlib/base/Registry.h"
-#include "classlib/base/Routines.h"
+#include "classlib/base/DiagnosticLog.h"
 
 namespace {
 
