@@ -87,7 +87,7 @@ TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
         Sandbox box;
         KnownBase base(box);
         // A server that would be contacted on a plain start.
-        UpdateTestServer server({"VALUE:9.9.9\r\n"});
+        UpdateTestServer server("VALUE:9.9.9\r\n");
         RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY, server.Setting());
         RecordingLauncher launcher;
         ControlCenter center(launcher);
@@ -98,7 +98,7 @@ TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
         const std::string log = box.LogText();
         EXPECT_EQ(Contains(log, "earlier line"), !c.Cleared);
         EXPECT_EQ(log.rfind(LOG_START, 0) == 0, c.Cleared);
-        EXPECT_EQ(server.Connections.load(), c.Plain ? 1 : 0);
+        EXPECT_EQ(server.AcceptedWithin(std::chrono::milliseconds(0)), c.Plain);
         EXPECT_EQ(center.UpdateValue(), c.Plain ? "9.9.9" : "");
     }
 }
@@ -106,13 +106,13 @@ TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
 TEST(ControlCenter, SilentUpdateServerDoesNotHoldTheStart) {
     Sandbox box;
     KnownBase base(box);
-    UpdateTestServer server({}, true);
+    UpdateTestServer server("", true);
     RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY, server.Setting());
     RecordingLauncher launcher;
     ControlCenter center(launcher);
     center.UpdateTimeoutMilliseconds = 200;
     center.Start("");
-    EXPECT_EQ(server.Connections.load(), 1);
+    EXPECT_TRUE(server.AcceptedWithin(std::chrono::seconds(5)));
     EXPECT_EQ(box.LogText(), LOG_START + "Integrator() - Comm004 = 110\n");
     EXPECT_EQ(center.UpdateValue(), "");
 }
