@@ -77,16 +77,16 @@ void ControlCenter::HandleCommand(int command) {
 
 void ControlCenter::ButtonClicked(int id) {
     switch (id) {
-        case 1:
+        case BUTTON_LOAD_DATA:
             LoadData();
             break;
-        case 2:
+        case BUTTON_EXPLORE:
             Explore();
             break;
-        case 3:
+        case BUTTON_CLUSTER:
             Cluster();
             break;
-        case 5:
+        case BUTTON_VISUALIZE:
             Visualize();
             break;
         default:

@@ -17,6 +17,11 @@ class ControlCenter {
     static constexpr const char* VERSION = "1.1.1126";
     // The maker's web site: a base address to which page paths are appended.
     static constexpr const char* WEB_SITE_KEY = "dorvale\\WebSite";
+    // Picture button ids (their slots in the window's button table).
+    static constexpr int BUTTON_LOAD_DATA = 1;
+    static constexpr int BUTTON_EXPLORE = 2;
+    static constexpr int BUTTON_CLUSTER = 3;
+    static constexpr int BUTTON_VISUALIZE = 5;
     // Menu commands.
     static constexpr int COMMAND_WEB_HELP = 40001;
     static constexpr int COMMAND_EXIT = 40002;
@@ -33,7 +38,7 @@ class ControlCenter {
     void SetView(IntegratorView* view) { View_ = view; }
     // A menu command; other numbers do nothing.
     void HandleCommand(int command);
-    // The action of the picture button with this id (1, 2, 3, 5); other ids do nothing.
+    // The action of the picture button with this id; other ids do nothing.
     void ButtonClicked(int id);
 
     // The button and menu actions. A failed program start shows its message and returns;
