@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Callers of the text routines log through the same names; keep them reachable from here.
+// Most modules reach WriteLog through this header, so it still brings the log's names.
 #include "classlib/base/DiagnosticLog.h"
 
 // The text routines shared by every program: tokens of command lines, settings values and
