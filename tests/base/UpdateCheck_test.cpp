@@ -134,7 +134,7 @@ TEST(UpdateCheck, AsksTheServerByNameAndReadsTheValue) {
     EXPECT_EQ(value, "1.1.1200");
     EXPECT_TRUE(server.AcceptedWithin(std::chrono::milliseconds(0)));
     // The Host line names the server as set, not the address it resolved to.
-    EXPECT_EQ(server.Request, UpdateRequest("updates.example.org"));
+    EXPECT_EQ(server.Request(), UpdateRequest("updates.example.org"));
     EXPECT_EQ(names.Asked, std::vector<std::string>{"updates.example.org"});
 }
 

@@ -16,7 +16,10 @@
 class UpdateTestServer {
   public:
     explicit UpdateTestServer(std::string answer, bool silent = false)
-        : Answer_(std::move(answer)), Silent_(silent), Accepted_(AcceptedPromise_.get_future()) {
+        : Answer_(std::move(answer)),
+          Silent_(silent),
+          Accepted_(AcceptedPromise_.get_future()),
+          Served_(ServedPromise_.get_future()) {
         Listen_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -51,8 +54,15 @@ class UpdateTestServer {
         return Accepted_.wait_for(wait) == std::future_status::ready;
     }
 
+    // The request as the server read it, once it has answered and closed (empty when it never
+    // did within five seconds).
+    std::string Request() const {
+        if (Served_.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            return {};
+        return Request_;
+    }
+
     int Port = 0;
-    std::string Request;  // read it only after the exchange has ended
 
   private:
     void Serve() {
@@ -69,11 +79,11 @@ class UpdateTestServer {
         }
         AcceptedPromise_.set_value();
         char buffer[512];
-        while (Request.find("\r\n\r\n") == std::string::npos) {
+        while (Request_.find("\r\n\r\n") == std::string::npos) {
             const ssize_t n = recv(c, buffer, sizeof buffer, 0);
             if (n <= 0)
                 break;
-            Request.append(buffer, static_cast<std::size_t>(n));
+            Request_.append(buffer, static_cast<std::size_t>(n));
         }
         if (Silent_) {
             while (recv(c, buffer, sizeof buffer, 0) > 0) {
@@ -81,15 +91,21 @@ class UpdateTestServer {
         } else {
             send(c, Answer_.data(), Answer_.size(), MSG_NOSIGNAL);
         }
-        std::lock_guard lock(Mutex_);
-        close(c);
-        Connection_ = -1;
+        {
+            std::lock_guard lock(Mutex_);
+            close(c);
+            Connection_ = -1;
+        }
+        ServedPromise_.set_value();
     }
 
     std::string Answer_;
     bool Silent_;
     std::promise<void> AcceptedPromise_;
     std::shared_future<void> Accepted_;
+    std::promise<void> ServedPromise_;
+    std::shared_future<void> Served_;
+    std::string Request_;
     int Listen_ = -1;
     std::mutex Mutex_;
     bool Stopping_ = false;
