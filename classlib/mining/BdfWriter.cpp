@@ -1,6 +1,7 @@
 #include "classlib/mining/BdfWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -49,36 +50,58 @@ int BdfWriter::Create(const std::string& path, std::uint8_t versionByte) {
     return header.Failed() ? Failed("Create() - Write failed:") : 0;
 }
 
+void BdfWriter::Append(const void* data, std::size_t count) {
+    const std::size_t at = Used_;
+    Used_ += count;
+    if (Used_ > Record_.size())
+        Record_.resize(std::max(Used_, 2 * Record_.size()));
+    std::memcpy(Record_.data() + at, data, count);
+}
+
+void BdfWriter::AppendTail(char status) {
+    const char tail[2] = {status, ' '};
+    Append(tail, 2);
+}
+
 void BdfWriter::BeginRecord(char lineStatus) {
-    Record_ = ByteWriter();
+    Used_ = 0;
     const char start[2] = {lineStatus, ' '};
-    Record_.WriteBytes(start, 2);
+    Append(start, 2);
 }
 
 void BdfWriter::PutInt(std::int32_t value, char status) {
-    Record_.WriteInt32(value);
-    const char tail[2] = {status, ' '};
-    Record_.WriteBytes(tail, 2);
+    const auto bits = static_cast<std::uint32_t>(value);
+    const std::uint8_t bytes[4] = {std::uint8_t(bits), std::uint8_t(bits >> 8),
+                                   std::uint8_t(bits >> 16), std::uint8_t(bits >> 24)};
+    Append(bytes, 4);
+    AppendTail(status);
 }
 
 void BdfWriter::PutReal(double value, char status) {
-    Record_.WriteDouble(value);
-    const char tail[2] = {status, ' '};
-    Record_.WriteBytes(tail, 2);
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = std::uint8_t(bits >> (8 * i));
+    Append(bytes, 8);
+    AppendTail(status);
 }
 
 void BdfWriter::PutChar(std::string_view text, int length, char status) {
     if (length > 0) {
-        std::string field(std::size_t(length), '\0');
-        std::memcpy(field.data(), text.data(), std::min(text.size(), std::size_t(length - 1)));
-        Record_.WriteBytes(field.data(), field.size());
+        const std::size_t width = std::size_t(length);
+        const std::size_t kept = std::min(text.size(), width - 1);
+        const std::size_t at = Used_;
+        Append(text.data(), kept);
+        Used_ = at + width;
+        if (Used_ > Record_.size())
+            Record_.resize(std::max(Used_, 2 * Record_.size()));
+        std::memset(Record_.data() + at + kept, 0, width - kept);
     }
-    const char tail[2] = {status, ' '};
-    Record_.WriteBytes(tail, 2);
+    AppendTail(status);
 }
 
 int BdfWriter::EndRecord() {
-    return WriteRecord(Record_.Bytes());
+    return WriteRecord({Record_.data(), Used_});
 }
 
 int BdfWriter::WriteRecord(std::span<const std::uint8_t> record) {

@@ -40,7 +40,9 @@ class BdfWriter {
 
     // Composing a record: the line status and its blank, then each entry's value in order, each
     // followed by its status byte and a blank substitute switch. PutChar writes exactly length
-    // bytes: the text cut to length - 1 characters and zero bytes after it.
+    // bytes: the text cut to length - 1 characters and zero bytes after it. The record is built
+    // in one buffer kept from record to record, so a record costs no allocation; this is the
+    // only code that encodes records.
     void BeginRecord(char lineStatus = ' ');
     void PutInt(std::int32_t value, char status);
     void PutReal(double value, char status);
@@ -57,12 +59,15 @@ class BdfWriter {
 
   private:
     int Failed(const char* line);
+    void Append(const void* data, std::size_t count);
+    void AppendTail(char status);
 
     std::string Path_;
     std::FILE* Stream_ = nullptr;
     std::vector<char> StreamBuffer_;  // the stream's buffer; outlives it
     bool Failed_ = false;
-    ByteWriter Record_;
+    std::vector<std::uint8_t> Record_;  // grows to the record length once, then is reused
+    std::size_t Used_ = 0;
     int RecordCount_ = 0;
     std::int64_t RecordBytes_ = 0;
     std::int64_t FirstRecordLength_ = -1;

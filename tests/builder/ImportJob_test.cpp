@@ -12,6 +12,7 @@
 #include "ClassBuilder/core/Builder.h"
 #include "ClassBuilder/core/DescriptionFile.h"
 #include "classlib/base/CommandTarget.h"
+#include "classlib/base/JobRunner.h"
 #include "classlib/base/Registry.h"
 #include "classlib/mining/BdfFile.h"
 #include "tests/support/TestSupport.h"
@@ -279,7 +280,7 @@ class GateProgress : public RecordingProgress {
     bool Entered = false;
 };
 
-TEST(ImportRunner, OneJobAtATime) {
+TEST(StartImport, OneJobAtATimeOnTheSharedRunner) {
     Sandbox box;
     RecordingMessages shown;
     WriteFileText("in.txt", Repeat("12 3.5\n", 11));
@@ -287,25 +288,33 @@ TEST(ImportRunner, OneJobAtATime) {
     builder.DataFileName = "in.txt";
     ASSERT_EQ(builder.ParseTry(), 0);
 
-    ImportRunner runner;
+    JobRunner runner;
     GateProgress gate;
     WaitingTarget target;
-    ASSERT_TRUE(runner.Start(std::make_unique<ImportJob>(builder), box.Work().File("a.ydf"), &gate,
-                             &target));
+    ImportJob job(builder), second(builder);
+    ASSERT_TRUE(StartImport(runner, job, box.Work().File("a.ydf"), &gate, &target));
     gate.WaitEntered();
-    EXPECT_TRUE(runner.Running());
-    EXPECT_FALSE(runner.Start(std::make_unique<ImportJob>(builder), box.Work().File("b.ydf"), &gate,
-                              &target));
+    EXPECT_TRUE(runner.IsBusy());
+    EXPECT_FALSE(StartImport(runner, second, box.Work().File("b.ydf"), &gate, &target));
     gate.Release();
     EXPECT_EQ(target.Wait(), COMMAND_SCAN_DONE);
-    std::unique_ptr<ImportJob> job = runner.Finish();
-    ASSERT_TRUE(job);
+    runner.Wait();
     EXPECT_EQ(runner.Result(), 0);
-    ASSERT_TRUE(job->MiningFile);
-    EXPECT_EQ(job->MiningFile->GetProfile()->GetLineCount(), 11);
+    ASSERT_TRUE(job.MiningFile);
+    EXPECT_EQ(job.MiningFile->GetProfile()->GetLineCount(), 11);
     EXPECT_FALSE(std::filesystem::exists(box.Work().File("b.ydf")));
     EXPECT_NE(box.LogText().find("Builder::ImportFileThread() - Ending thread\n"),
               std::string::npos);
+
+    // The window's end of the job: the profile written back, the closing note, a new sample.
+    builder.EndImport(job, COMMAND_SCAN_DONE, &gate);
+    EXPECT_FALSE(job.MiningFile);
+    ASSERT_GE(shown.Shown.size(), 2u);
+    EXPECT_EQ(shown.Shown.back(),
+              std::make_pair(std::string("11 records written from 11 lines"), std::string("Note")));
+    BdfFile file(box.Work().File("a.ydf"));
+    ASSERT_EQ(file.Open(), 0);
+    EXPECT_EQ(file.GetProfile()->GetValidProfile(), 1);
 }
 
 }  // namespace
