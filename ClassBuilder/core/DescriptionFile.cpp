@@ -1,5 +1,6 @@
 #include "ClassBuilder/core/DescriptionFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -170,6 +171,16 @@ int LoadDescription(BuildLayout& layout, const std::string& path) {
             return -1;
         }
         loaded.push_back(std::move(*v));
+    }
+
+    // What could not be saved is not loaded either: the names reach the mining file.
+    BuildLayout check;
+    check.VariableCount = *count;
+    std::copy(loaded.begin(), loaded.end(), check.Variables.begin());
+    if (const std::string problem = LayoutNameProblem(check, false); !problem.empty()) {
+        Messages().ShowMessage("The description file " + path + " cannot be used: " + problem,
+                               "Load Error");
+        return -1;
     }
 
     for (int k = 0; k < *count; ++k) {

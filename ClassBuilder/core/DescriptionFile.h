@@ -18,8 +18,9 @@ int SaveDescription(const BuildLayout& layout, const std::string& path);
 // columns, description); every other record and every FieldLength stay. The file is checked
 // whole before anything changes: a count outside 0..1000, a missing line or token, a number
 // that is not one or lies out of range, a line of 1000 characters or more, a name over 99 or
-// a description over 199 characters refuse it with a message naming the line, and -1 leaves
-// the layout as it was. -1 also when the file cannot be opened.
+// a description over 199 characters refuse it with a message naming the line, and so do names
+// and descriptions SaveDescription would refuse (LayoutNameProblem); -1 leaves the layout as it
+// was. -1 also when the file cannot be opened.
 int LoadDescription(BuildLayout& layout, const std::string& path);
 
 // The same with the file chosen through the installed FileChooser, starting in the output

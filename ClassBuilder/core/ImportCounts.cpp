@@ -8,8 +8,8 @@ void ImportCounts::Skip(const char* reason) {
 }
 
 std::string ImportCounts::Note() const {
-    std::string note = std::to_string(Records) + " records written from " +
-                       std::to_string(Lines) + " lines";
+    std::string note =
+        std::to_string(Records) + " records written from " + std::to_string(Lines) + " lines";
     if (Skipped > 0) {
         note += "; " + std::to_string(Skipped) + " lines skipped (first: line " +
                 std::to_string(FirstSkippedLine) + ", " + FirstSkippedReason + ")";

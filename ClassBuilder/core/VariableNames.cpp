@@ -44,7 +44,8 @@ std::string LayoutNameProblem(const BuildLayout& layout, bool keptOnly) {
         if (const std::string fault = NameFault(v.Name); !fault.empty())
             return "The name " + Quoted(v.Name) + " of " + where + " " + fault + ".";
         if (!seen.insert(v.Name).second)
-            return "The name " + Quoted(v.Name) + " of " + where + " is given to another "
+            return "The name " + Quoted(v.Name) + " of " + where +
+                   " is given to another "
                    "variable too.";
         // The description is kept between double quotes on one line: it may hold quotes, but
         // no line break.

@@ -82,8 +82,8 @@ TEST(ReplaceDelimitedLine, EmptyAndMissingFieldsAreBlankTheRestKeepTheirPlaces) 
         {"a,bb,ccc", " a bb ccc" + std::string(11, ' ')},
         {"a,,ccc", " a    ccc" + std::string(11, ' ')},  // the empty field is blank
         {",,c", "        c" + std::string(11, ' ')},
-        {"a,", " a" + std::string(18, ' ')},       // a line that ends early
-        {"a,b", " a  b" + std::string(15, ' ')},    // a short line
+        {"a,", " a" + std::string(18, ' ')},               // a line that ends early
+        {"a,b", " a  b" + std::string(15, ' ')},           // a short line
         {"\"a,b,c", "\"a  b   c" + std::string(11, ' ')},  // unclosed: "a is the first field
     };
     BuildLayout layout;
@@ -128,7 +128,7 @@ TEST(ParseDelimitedLine, BlankFieldKeepsTypeFieldLengthGrows) {
         v.Type = TYPE_SKIP;
     layout.ParseDelimitedLine("12,abc");
     layout.ParseDelimitedLine("  ,7");
-    EXPECT_EQ(layout.Variables[0].Type, TYPE_INTEGER);  // blank field: type stays
+    EXPECT_EQ(layout.Variables[0].Type, TYPE_INTEGER);    // blank field: type stays
     EXPECT_EQ(layout.Variables[1].Type, TYPE_CHARACTER);  // 7 does not narrow the text
     EXPECT_EQ(layout.Variables[0].FieldLength, 2);
     EXPECT_EQ(layout.Variables[1].FieldLength, 3);

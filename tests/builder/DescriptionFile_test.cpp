@@ -109,8 +109,7 @@ TEST(SaveDescription, WritesOnlyWhatLoadsBack) {
         ASSERT_FALSE(shown.Shown.empty());
         if (!c.refusal.empty()) {
             EXPECT_EQ(result, -1) << c.name;
-            EXPECT_EQ(shown.Shown.back().first,
-                      c.refusal + " The description file was not saved.");
+            EXPECT_EQ(shown.Shown.back().first, c.refusal + " The description file was not saved.");
             EXPECT_FALSE(std::filesystem::exists("a.mdf"));
             continue;
         }

@@ -258,8 +258,7 @@ TEST(CreateImportFile, HighBytesPassIntoCharacterFields) {
 
 TEST(CreateImportFile, NoRecordIsAnErrorAndLeavesNoFile) {
     const std::string inputs[] = {"", "\n\n", "\x01\n\n"};
-    const std::string notes[] = {"0 records written from 0 lines",
-                                 "0 records written from 2 lines",
+    const std::string notes[] = {"0 records written from 0 lines", "0 records written from 2 lines",
                                  "0 records written from 2 lines; 1 lines skipped (first: line "
                                  "1, a control character)"};
     for (int i = 0; i < 3; ++i) {

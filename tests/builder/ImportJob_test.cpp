@@ -172,10 +172,10 @@ TEST(ImportFile, DelimitedLinesKeepEveryValue) {
     // The sample: eleven lines of two fields; the lines that matter come after it.
     const std::string two = Repeat("19580510,3\n", 11);
     const Case cases[] = {
-        {"short last line", two + "1,2,3\n7\n",
-         Strs(Repeat1("19580510|3|", 11), {"1|2|3", "7||"}), "13 records written from 13 lines"},
-        {"empty fields", two + "a,,b\n,,c\n",
-         Strs(Repeat1("19580510|3|", 11), {"a||b", "||c"}), "13 records written from 13 lines"},
+        {"short last line", two + "1,2,3\n7\n", Strs(Repeat1("19580510|3|", 11), {"1|2|3", "7||"}),
+         "13 records written from 13 lines"},
+        {"empty fields", two + "a,,b\n,,c\n", Strs(Repeat1("19580510|3|", 11), {"a||b", "||c"}),
+         "13 records written from 13 lines"},
         {"empty last values", two + "19580510,\n19580511,\n",
          Strs(Repeat1("19580510|3", 11), {"19580510|", "19580511|"}),
          "13 records written from 13 lines"},

@@ -59,10 +59,16 @@ TEST(KvMineBuild, SkippedLinesAreAWarningNotAFailure) {
     };
     const Case cases[] = {
         {"fixed, clean", Lines("12 3.5", 11), {}, 11, ""},
-        {"fixed, empty lines pass quietly", "\n" + Lines("12 3.5", 11) + "\n\n12 4.5\n", {}, 12,
+        {"fixed, empty lines pass quietly",
+         "\n" + Lines("12 3.5", 11) + "\n\n12 4.5\n",
+         {},
+         12,
          ""},
         {"fixed, a control character",
-         Lines("12 3.5", 11) + "12\x01" "3.5\n" + std::string(20000, '1') + "\n",
+         Lines("12 3.5", 11) +
+             "12\x01"
+             "3.5\n" +
+             std::string(20000, '1') + "\n",
          {},
          11,
          "kvmine: raw.txt: warning: 11 records written from 13 lines; 2 lines skipped "
