@@ -57,11 +57,11 @@ const Input& RawFile() {
     return input;
 }
 
-void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
-    const Input& in = RawFile();
+// The creation from in, repeated; the layout is the one the sample gives.
+void CreateMiningFile(benchmark::State& state, const Input& in, bool fixedMode) {
     Builder builder;
     builder.DataFileName = in.Raw;
-    builder.Layout.FixedMode = false;
+    builder.Layout.FixedMode = fixedMode;
     builder.ParseTry();
     const std::string out = (in.Dir / "out.ydf").string();
     SilentProgress progress;
@@ -72,6 +72,10 @@ void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.Bytes));
     state.counters["input_MB"] = double(in.Bytes) / 1e6;
+}
+
+void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
+    CreateMiningFile(state, RawFile(), false);
 }
 BENCHMARK(BM_CreateMiningFileFromDelimited)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -108,19 +112,7 @@ const Input& FixedFile() {
 }
 
 void BM_CreateMiningFileFromFixed(benchmark::State& state) {
-    const Input& in = FixedFile();
-    Builder builder;
-    builder.DataFileName = in.Raw;
-    builder.ParseTry();
-    const std::string out = (in.Dir / "out-fixed.ydf").string();
-    SilentProgress progress;
-    for (auto _ : state) {
-        ImportJob job(builder);
-        if (job.WriteMiningFile(out, &progress) != 0)
-            state.SkipWithError("import failed");
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.Bytes));
-    state.counters["input_MB"] = double(in.Bytes) / 1e6;
+    CreateMiningFile(state, FixedFile(), true);
 }
 BENCHMARK(BM_CreateMiningFileFromFixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -47,6 +47,14 @@ bool IntermediateLeft(const std::string& dir) {
     return false;
 }
 
+// The builder on a comma-delimited raw file, its sample read.
+int ParseDelimited(Builder& builder, const std::string& path, bool names = false) {
+    builder.DataFileName = path;
+    builder.Layout.FixedMode = false;
+    builder.Layout.FirstLineNames = names;
+    return builder.ParseTry();
+}
+
 // Value k of the current record as text; a missing value is empty.
 std::string ValueText(BdfFile& file, int k) {
     char status = 'G';
@@ -93,10 +101,7 @@ TEST(ImportFile, DelimitedFileEndToEnd) {
                   "3,Cy,7.25\n" +
                       Repeat("5,Dee,2.25\n", 7) + "4,Ann,x1\n5,Dee,2.25\n");
     Builder builder;
-    builder.DataFileName = "people.csv";
-    builder.Layout.FixedMode = false;
-    builder.Layout.FirstLineNames = true;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ParseDelimited(builder, "people.csv", true), 0);
 
     ImportJob job(builder);
     RecordingProgress progress;
@@ -193,9 +198,7 @@ TEST(ImportFile, DelimitedLinesKeepEveryValue) {
         RecordingMessages shown;
         WriteFileText("in.csv", c.input);
         Builder builder;
-        builder.DataFileName = "in.csv";
-        builder.Layout.FixedMode = false;
-        ASSERT_EQ(builder.ParseTry(), 0) << c.what;
+        ASSERT_EQ(ParseDelimited(builder, "in.csv"), 0) << c.what;
         // Every column as text, so that each value can be compared as written.
         for (int k = 0; k < builder.Layout.VariableCount; ++k)
             builder.Layout.Variables[k].Type = TYPE_CHARACTER;
@@ -224,9 +227,7 @@ TEST(ImportFile, WholeFileScanOnlyWidensAndKeepsSkip) {
     RecordingMessages shown;
     WriteFileText("in.csv", Repeat("1,a,7,x\n", 11) + "2.5,42,n/a,y,3.5\n" + "x,  ,8,z,text\n");
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ParseDelimited(builder, "in.csv"), 0);
     builder.Layout.Variables[3].Type = TYPE_SKIP;
     ImportJob job(builder);
     ASSERT_EQ(job.WriteMiningFile("out.ydf", nullptr), 0);
@@ -248,10 +249,7 @@ TEST(ImportFile, NamesAreCheckedBeforeCreation) {
     RecordingMessages shown;
     WriteFileText("in.csv", "a b,a,,\"q\"\n" + Repeat("1,2,3,4\n", 11));
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    builder.Layout.FirstLineNames = true;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ParseDelimited(builder, "in.csv", true), 0);
     std::vector<std::string> names;
     for (int k = 0; k < 4; ++k)
         names.push_back(builder.Layout.Variables[k].Name);
@@ -274,10 +272,7 @@ TEST(ImportFile, DelimitedFileWithoutRecordLeavesNothing) {
     RecordingMessages shown;
     WriteFileText("in.csv", "id,v\n" + Repeat("1,2\n", 11));
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    builder.Layout.FirstLineNames = true;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ParseDelimited(builder, "in.csv", true), 0);
     WriteFileText("in.csv", "id,v\n\n\x02,3\n");  // changed under the builder
     ImportJob job(builder);
     EXPECT_EQ(job.WriteMiningFile("out.ydf", nullptr), -1);
@@ -294,9 +289,7 @@ TEST(ImportFile, CancelledConversionLeavesNothing) {
     RecordingMessages shown;
     WriteFileText("in.csv", Repeat("1,2\n", 150));
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ParseDelimited(builder, "in.csv"), 0);
     ImportJob job(builder);
     RecordingProgress progress;
     progress.CancelAfter = 3;  // title, label, then the count of 100
