@@ -75,6 +75,8 @@ MiningBuild::Summary MiningBuild::Run(const Settings& settings, Progress* progre
     }
 
     Summary summary;
+    if (job.Summary.Skipped > 0)
+        summary.Warning = job.ClosingNote();
     try {
         std::unique_ptr<BdfFile> file = OpenMiningFile(output.TempPath());
         Profile* profile = file->GetProfile();
