@@ -177,8 +177,6 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
     SilentProgress silent;
     Progress& progress = progressSink ? *progressSink : silent;
     progress.MakeVisible(1);
-    if (progress.PauseMilliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     std::string input = DataFileName;
     std::unique_ptr<IntermediateFile> intermediate;
