@@ -14,12 +14,8 @@ class MiningSelection {
     static std::vector<std::string> Select(const std::string& path,
                                            const std::vector<std::string>& names);
 
-    // The stored mining variables and their names, for the tool's other commands.
+    // The stored mining variables, for the tool's train command.
     static std::vector<int> Read(const Options& options, const Profile& profile) {
         return MiningVariables::Read(options, profile);
-    }
-    static std::vector<std::string> Names(const Profile& profile,
-                                          const std::vector<int>& variables) {
-        return MiningVariables::Names(profile, variables);
     }
 };
