@@ -93,6 +93,6 @@ PiePlot::Legend PiePlot::DrawLegend(int lineHeight) const {
     row += 28 - LEGEND_ROW;
     g.Texts.push_back({x0, row, "Total"});
     g.Texts.push_back({x0 + 40, row, FormatText("%6ld", whole)});
-    g.Texts.push_back({Square_.X + s / 2, s + 35 + lineHeight, Title_, TextAnchor::Center});
+    g.Title = {Square_.X + s / 2, s + 35 + lineHeight, Title_, TextAnchor::Center};
     return g;
 }

@@ -25,8 +25,9 @@ class PiePlot {
         bool HasRest = false;
     };
     struct Legend {
-        std::vector<PlotText> Texts;
+        std::vector<PlotText> Texts;  // the table, in the fixed-width font
         std::vector<PlotBox> Squares;
+        PlotText Title;  // under the pie, in the window's font
         bool HasRemainder = false;
     };
 

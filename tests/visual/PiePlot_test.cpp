@@ -85,7 +85,8 @@ TEST(PiePlot, LegendRowsRemainderAndTotal) {
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(g.Texts[6].Y, 42 + 30 + 2 * 18 - 3);
     EXPECT_EQ(g.Texts[7].Y, 42 + 30 + 2 * 18 + 28);
-    EXPECT_EQ(g.Texts[9].Y, 189 + 35 + 16);
+    EXPECT_EQ(g.Title.Text, "Area");
+    EXPECT_EQ(g.Title.Y, 189 + 35 + 16);
 
     pie.SetData(2, Counts({70, 30}), 100);
     pie.Draw(AREA, 1.0);

@@ -123,6 +123,7 @@ void VariableWindow::PaintCategorical(QPainter& p) {
     pie.SetTitle(Study_->Variables[std::size_t(Variable_)].Name.value_or(""));
     const PiePlot::Legend legend = pie.DrawLegend(QFontMetrics(font()).height());
     PlotPainter::Boxes(p, legend.Squares);
+    PlotPainter::Text(p, legend.Title);
     p.save();
     p.setFont(CreateNamedFont("Courier New", FONT_HEIGHT));
     PlotPainter::Texts(p, legend.Texts);
