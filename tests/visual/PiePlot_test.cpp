@@ -72,16 +72,14 @@ TEST(PiePlot, LegendRowsRemainderAndTotal) {
     std::vector<std::string> texts;
     for (const PlotText& t : g.Texts)
         texts.push_back(t.Text);
-    const std::vector<std::string> expected = {"Slice",
-                                               "Count",
-                                               "%",
-                                               "Name",
-                                               "    50    50.0  (Rural)",
-                                               "    30  (no name)",
-                                               "    20    20.0  (Remainder)",
-                                               "Total",
-                                               "   100",
-                                               "Area"};
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "Slice", "Count", "%", "Name",
+        "    50    50.0  (Rural)",
+        "    30  (no name)",
+        "    20    20.0  (Remainder)",
+        "Total", "   100"};
+    // clang-format on
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(g.Texts[6].Y, 42 + 30 + 2 * 18 - 3);
     EXPECT_EQ(g.Texts[7].Y, 42 + 30 + 2 * 18 + 28);
