@@ -1,6 +1,7 @@
 #include "classlib/gui/data/SegmentWindow.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
@@ -95,6 +96,14 @@ TEST(SegmentWindow, ClickOpensVariableWindowsAndCloseTellsTheStudy) {
     EXPECT_EQ(w.VariableWindowOf(2)->size(), QSize(600, 380));
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(135, 20));  // the gap between cells
     EXPECT_EQ(w.VariableWindowOf(1), nullptr);
+    // The press action of a cell's hotspot opens the variable too.
+    ASSERT_EQ(w.CellHotspots().size(), 20u);
+    PlotHotspot* second = w.CellHotspots()[1];
+    EXPECT_EQ(second->accessibleName(), "V1");
+    QAccessible::queryAccessibleInterface(second)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    // The press may be animated: wait for the click it ends in.
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.VariableWindowOf(1) != nullptr; }, 2000));
 
     v->close();
     DeletePosted();

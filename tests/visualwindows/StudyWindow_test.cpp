@@ -1,6 +1,7 @@
 #include "classlib/gui/data/StudyWindow.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 

@@ -72,6 +72,15 @@ void SegmentWindow::Refresh() {
         WriteLog(line);
     if (FirstColumn_ == 0)
         Next_->setVisible(Page_.MoreThanShown());
+    std::vector<PlotHotspots::Spot> spots;
+    for (const SegmentPage::Cell& cell : Page_.Cells) {
+        const int variable = cell.Variable;
+        spots.push_back(
+            {PlotPainter::Rect(cell.Rect),
+             QString::fromStdString(Study_->Variables[std::size_t(variable)].Name.value_or("")),
+             [this, variable] { OpenVariable(variable); }});
+    }
+    Hotspots_.Set(spots);
     update();
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "classlib/gui/data/PlotHotspot.h"
 #include "classlib/visual/SegmentPage.h"
 
 class QPushButton;
@@ -29,6 +30,8 @@ class SegmentWindow : public QWidget {
     int FirstColumn() const { return FirstColumn_; }
     const SegmentPage& Page() const { return Page_; }
     VariableWindow* VariableWindowOf(int variable) const;
+    // The drawn cells as assistive tools see them (the variable's name; pressing opens it).
+    const std::vector<PlotHotspot*>& CellHotspots() const { return Hotspots_.Shown(); }
 
     void PageRight();
     void PageLeft();
@@ -56,4 +59,5 @@ class SegmentWindow : public QWidget {
     QPushButton* Next_;
     QPushButton* Previous_;
     std::map<int, VariableWindow*> Variables_;
+    PlotHotspots Hotspots_{this};
 };

@@ -80,6 +80,14 @@ void StudyWindow::Refresh() {
         Buttons_[LEFT]->setVisible(Picture_.ShowLeft);
         Buttons_[RIGHT]->setVisible(Picture_.ShowRight);
     }
+    std::vector<PlotHotspots::Spot> spots;
+    for (const StudyGridPicture::Row& row : Picture_.Rows) {
+        const int segment = row.Segment;
+        spots.push_back({PlotPainter::Rect(row.Extent),
+                         QString("ID# %1").arg(Study_->Segments[std::size_t(segment)].Id),
+                         [this, segment] { OpenSegment(segment); }});
+    }
+    Hotspots_.Set(spots);
     update();
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "classlib/gui/data/PlotHotspot.h"
 #include "classlib/visual/StudyGridPicture.h"
 
 class QPushButton;
@@ -36,6 +37,8 @@ class StudyWindow : public QWidget {
     QPushButton* ScrollButton(Button b) const { return Buttons_[std::size_t(b)]; }
     SegmentWindow* SegmentWindowOf(int segment) const;
     const StudyGridPicture& Picture() const { return Picture_; }
+    // The drawn rows as assistive tools see them ("ID# %d", pressing opens the segment).
+    const std::vector<PlotHotspot*>& RowHotspots() const { return Hotspots_.Shown(); }
 
     // Opens or refreshes the window of a segment (what a click on its row does).
     void OpenSegment(int segment);
@@ -57,4 +60,5 @@ class StudyWindow : public QWidget {
     StudyGridPicture Picture_;
     std::array<QPushButton*, 4> Buttons_{};
     std::map<int, SegmentWindow*> Segments_;
+    PlotHotspots Hotspots_{this};
 };
