@@ -3,26 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "classlib/visual/VisStudy.h"
+#include "tests/visual/StudyFixtures.h"
 
 namespace {
-
-// A study of the population and one segment over `vars` variables of the given types (cycled).
-VisStudy Study(int vars, const std::string& types) {
-    VisStudy st(2, vars, vars);
-    for (int v = 0; v < vars; ++v) {
-        st.Variables[std::size_t(v)].Type = types[std::size_t(v) % types.size()];
-        st.Variables[std::size_t(v)].Name = "Variable number " + std::to_string(v);
-    }
-    for (VisStudy::Segment& s : st.Segments) {
-        for (VisStudy::VarStats& vs : s.Stats) {
-            vs.ValueCount = 10;
-            vs.Groups[0].Counts[0] = 10;
-            vs.CategoryTotal = 10;
-            vs.CategoryNames = {"a", "b"};
-        }
-    }
-    return st;
-}
 
 TEST(SegmentPage, LayoutOfAFullWindow) {
     // 640 x 480: 4 rows of 93 and 5 columns of 98; spare 88 / 4 = 22 down, 70 / 5 = 14 across.
@@ -34,7 +17,9 @@ TEST(SegmentPage, LayoutOfAFullWindow) {
     for (Height h : {Height{5, 173}, Height{6, 266}, Height{30, 480}, Height{0, 80}})
         EXPECT_EQ(SegmentPage::InitialHeight(h.Vars), h.Height) << h.Vars;
 
-    VisStudy st = Study(7, "IRCS");  // variables 3 skipped
+    auto owned = MakeStudy({100, 60}, 7, "IRCS");  // variable 3 skipped
+    VisStudy& st = *owned;
+    st.Variables[0].Name = "Variable number 0";
     const SegmentPage p = SegmentPage::Compute(st, 1, 0, 640, 480);
     EXPECT_EQ(p.Items, (std::vector<int>{0, 1, 2, 4, 5, 6}));
     ASSERT_EQ(p.Skipped.size(), 1u);
@@ -47,7 +32,7 @@ TEST(SegmentPage, LayoutOfAFullWindow) {
     EXPECT_TRUE(p.Cells[2].Categorical);
     EXPECT_EQ(p.Cells[2].BasePie.Disc.Width, 62);  // (int)(0.7 * 90) at radius 1.0
     EXPECT_EQ(p.Cells[2].SegmentPie.Disc.Width, 43);
-    EXPECT_EQ(p.Cells[0].SegmentBars.size(), 1u);
+    EXPECT_EQ(p.Cells[0].SegmentBars.size(), 10u);
     EXPECT_EQ(p.Cells[0].Name.Text, "Variable numbe");
     EXPECT_EQ(p.Cells[0].Name.Y, 10 + 77);
     // The stored rectangles answer the hit test; a skipped variable has none.
@@ -59,7 +44,8 @@ TEST(SegmentPage, LayoutOfAFullWindow) {
 
 TEST(SegmentPage, PagingOneColumnAtATime) {
     // 30 items in 4 rows need 8 columns; 5 fit, so the page moves 3 times.
-    VisStudy st = Study(30, "R");
+    auto owned = MakeStudy({100, 60}, 30, "R");
+    VisStudy& st = *owned;
     SegmentPage p = SegmentPage::Compute(st, 1, 0, 640, 480);
     EXPECT_EQ(p.ColumnsNeeded, 8);
     EXPECT_TRUE(p.MoreThanShown());

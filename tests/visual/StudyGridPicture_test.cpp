@@ -4,28 +4,9 @@
 
 #include "classlib/base/ColorTables.h"
 #include "classlib/visual/VisStudy.h"
+#include "tests/visual/StudyFixtures.h"
 
 namespace {
-
-// A study of `segments` segments plus the population over `vars` selected 'R' variables named
-// V0, V1 ...; segment s holds counts[s] records and bin k of every variable k + 1 records.
-VisStudy Study(const std::vector<std::int32_t>& counts, int vars) {
-    VisStudy st(static_cast<int>(counts.size()), vars, vars);
-    for (int v = 0; v < vars; ++v) {
-        st.Variables[std::size_t(v)].Type = VS_TYPE_REAL;
-        st.Variables[std::size_t(v)].Name = "V" + std::to_string(v);
-    }
-    for (std::size_t s = 0; s < counts.size(); ++s) {
-        st.Segments[s].SelectedTotals[0] = counts[s];
-        for (VisStudy::VarStats& vs : st.Segments[s].Stats) {
-            vs.Selected = 1;
-            vs.Groups[0].Total = 55;
-            for (int k = 0; k < 10; ++k)
-                vs.Groups[0].Counts[std::size_t(k)] = k + 1;
-        }
-    }
-    return st;
-}
 
 TEST(StudyGridPicture, CellBarsAndPercentTexts) {
     std::array<std::int32_t, 10> counts{};
@@ -88,8 +69,8 @@ TEST(StudyGridPicture, SummaryBandsAndTheRemainderRule) {
 
 // 640 x 580 client: 5 visible columns, 5 visible rows of 76 + 13 (rows at 90, 179 ... 446).
 TEST(StudyGridPicture, RowsColumnsButtonsAndHitTest) {
-    CreateClusterColors(6);
-    VisStudy st = Study({600, 200, 150, 100, 60, 40, 30, 20}, 7);
+    auto owned = MakeStudy({600, 200, 150, 100, 60, 40, 30, 20}, 7);
+    VisStudy& st = *owned;
     StudyGridPicture p = StudyGridPicture::Compute(st, 640, 580);
     EXPECT_EQ(p.Layout.VisibleColumns, 5);
     ASSERT_EQ(p.Rows.size(), 5u);
@@ -153,7 +134,8 @@ TEST(StudyGridPicture, RowsColumnsButtonsAndHitTest) {
 }
 
 TEST(StudyGridPicture, SortedGridNamesEveryCellAndHidesColumnButtons) {
-    VisStudy st = Study({100, 60, 40}, 3);
+    auto owned = MakeStudy({100, 60, 40}, 3);
+    VisStudy& st = *owned;
     st.Sorted = 1;
     st.Segments[0].Stats[2].Mean = 1.0;
     st.Segments[1].Stats[2].Mean = 2.0;  // differs most: first in segment 1's row
@@ -172,7 +154,8 @@ TEST(StudyGridPicture, SortedGridNamesEveryCellAndHidesColumnButtons) {
 TEST(StudyGridPicture, NoFileAndPopulationOnly) {
     VisStudy empty;
     EXPECT_TRUE(StudyGridPicture::Compute(empty, 640, 580).NoFile);
-    VisStudy only = Study({10}, 2);
+    auto owned = MakeStudy({10}, 2);
+    VisStudy& only = *owned;
     const StudyGridPicture p = StudyGridPicture::Compute(only, 640, 580);
     EXPECT_FALSE(p.NoFile);
     EXPECT_TRUE(p.Rows.empty());

@@ -2,6 +2,7 @@
 // The demo visualization file as the windows' tests open it, and where they leave pictures of
 // the windows for people to look at.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -30,4 +31,9 @@ inline void KeepPicture(const QImage& picture, const QString& name) {
 
 inline QColor Rgb(int r, int g, int b) {
     return QColor(r, g, b);
+}
+
+// Runs the deleteLater calls of closed windows.
+inline void DeletePosted() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -8,14 +8,10 @@
 #include "classlib/gui/data/StudyWindow.h"
 #include "classlib/gui/data/VariableWindow.h"
 #include "tests/support/TestSupport.h"
+#include "tests/visual/StudyFixtures.h"
 #include "tests/visualwindows/DemoFile.h"
-#include "tests/visualwindows/StudyFixtures.h"
 
 namespace {
-
-void DeletePosted() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void Activate(QWidget& w) {
     w.activateWindow();

@@ -8,18 +8,14 @@
 #include "classlib/gui/data/SegmentWindow.h"
 #include "classlib/visual/PlotShapes.h"
 #include "tests/support/TestSupport.h"
+#include "tests/visual/StudyFixtures.h"
 #include "tests/visualwindows/DemoFile.h"
-#include "tests/visualwindows/StudyFixtures.h"
 
 namespace {
 
 QColor ClusterColor(int index) {
     const PlotColor c = ColorOfTable(GetClusterColor(index));
     return QColor(c.R, c.G, c.B);
-}
-
-void DeletePosted() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // 640 x 580 with 7 segments: 5 rows of 76 + 13 at 90, 179 ... 446; the summary bar runs from

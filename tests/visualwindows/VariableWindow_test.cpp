@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "tests/support/TestSupport.h"
+#include "tests/visual/StudyFixtures.h"
 #include "tests/visualwindows/DemoFile.h"
-#include "tests/visualwindows/StudyFixtures.h"
 
 namespace {
 
