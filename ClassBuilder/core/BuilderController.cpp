@@ -14,7 +14,12 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/base/WebSite.h"
 #include "classlib/mining/BdfFile.h"
+
+#ifndef KOLVANE_HELP_DIR
+#define KOLVANE_HELP_DIR ""
+#endif
 
 namespace {
 
@@ -81,6 +86,7 @@ void BuilderController::Shutdown() {
 }
 
 void BuilderController::Start(std::string_view commandLine) {
+    PlaceLogInBaseDirectory();
     LogF("<<-Builder main started--> CmdLine = \"%.*s\"\n", static_cast<int>(commandLine.size()),
          commandLine.data());
     if (GetDirectory(3, BaseDir_, 300) != 0 || BaseDir_.empty()) {
@@ -653,7 +659,7 @@ void BuilderController::Closing() {
 }
 
 std::string BuilderController::HelpAddress() const {
-    return "";
+    return WebSiteAddress(BaseDir_, KOLVANE_HELP_DIR) + "/Help/HelpHome.htm";
 }
 
 void BuilderController::Help() {

@@ -13,7 +13,9 @@
 #include "ClassBuilder/BuilderDialog.h"
 #include "ClassBuilder/core/BuilderController.h"
 #include "ClassBuilder/core/DialogLayout.h"
+#include "classlib/base/Registry.h"
 #include "classlib/base/SilentProgress.h"
+#include "classlib/base/WebSite.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "tests/support/TestSupport.h"
 
@@ -339,4 +341,18 @@ TEST(BuilderWindow, ClosingReturnsWithoutAFile) {
     ASSERT_EQ(f.Launcher.Calls.size(), 1u);
     EXPECT_EQ(f.Launcher.Calls[0].Path, "/opt/kolvane/Kolvane");
     EXPECT_TRUE(f.Launcher.Calls[0].Args.empty());
+}
+
+TEST(BuilderWindow, HelpOpensTheHelpHomePageInTheBrowser) {
+    Fixture f;
+    setenv("BROWSER", "/usr/bin/test-browser", 1);
+    RegistrySet(RegistryRoot::ClassesRoot, WEB_SITE_SETTING,
+                std::string("https://kolvane.example/"));
+    f.Command(COMMAND_BUILDER_HELP);
+    unsetenv("BROWSER");
+    ASSERT_EQ(f.Launcher.Calls.size(), 1u);
+    EXPECT_FALSE(f.Launcher.Calls[0].Replace);
+    EXPECT_EQ(f.Launcher.Calls[0].Path, "/usr/bin/test-browser");
+    EXPECT_EQ(f.Launcher.Calls[0].Args,
+              std::vector<std::string>{"https://kolvane.example/Help/HelpHome.htm"});
 }
