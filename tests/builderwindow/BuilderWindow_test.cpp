@@ -17,21 +17,10 @@
 #include "classlib/base/SilentProgress.h"
 #include "classlib/base/WebSite.h"
 #include "classlib/gui/QtCommandTarget.h"
+#include "tests/builderwindow/BuilderFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// Twelve lines of "%4d %-6s %7.2f": Integer [0,4), Character [4,10), Decimal [10,19).
-std::string FixedSample() {
-    const char* words[] = {"alpha", "gamma", "delta", "omega", "sigma", "kappa"};
-    std::string text;
-    for (int i = 1; i <= 12; ++i) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%4d %-6s %7.2f\n", i, words[i % 6], i * 1.5);
-        text += line;
-    }
-    return text;
-}
 
 struct Fixture {
     Fixture() : Controller(Launcher), Window(Controller), Target(&Window) {
