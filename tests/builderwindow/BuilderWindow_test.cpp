@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 
@@ -16,6 +17,7 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/SilentProgress.h"
 #include "classlib/base/WebSite.h"
+#include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "tests/builderwindow/BuilderFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -344,4 +346,54 @@ TEST(BuilderWindow, HelpOpensTheHelpHomePageInTheBrowser) {
     EXPECT_EQ(f.Launcher.Calls[0].Path, "/usr/bin/test-browser");
     EXPECT_EQ(f.Launcher.Calls[0].Args,
               std::vector<std::string>{"https://kolvane.example/Help/HelpHome.htm"});
+}
+
+TEST(BuilderWindow, NextScrollsTheDisplayAndTheRangeCoversRenderedLines) {
+    Fixture f;
+    // 26 comma-separated fields of 5 characters: 155 raw characters, rendered 26 * 6 + 10.
+    std::string text;
+    for (int i = 1; i <= 12; ++i) {
+        for (int k = 0; k < 26; ++k) {
+            char field[16];
+            std::snprintf(field, sizeof field, "%s%5d", k ? "," : "", i * 100 + k);
+            text += field;
+        }
+        text += "\n";
+    }
+    WriteFileText(f.RawFile, text);
+    f.Open();
+    auto* bar = f.Window.Dialog()->ScrollBar();
+    const int width = f.Controller.Display.WidthInChars();
+    ASSERT_LT(width, 150);
+    EXPECT_EQ(bar->pageStep(), width);
+    // Fixed mode: one variable per blank-led word.
+    EXPECT_EQ(bar->maximum(), 155 - width);
+
+    int k = 0;
+    while (f.Variable(k).EndOffset <= width) {
+        f.Click(ID_NEXT);
+        ++k;
+    }
+    EXPECT_EQ(f.Controller.Session.CurrentVariable, k);
+    EXPECT_EQ(f.Controller.Display.FirstVisibleColumn, f.Variable(k).EndOffset - width);
+    EXPECT_EQ(bar->value(), f.Controller.Display.FirstVisibleColumn);
+    while (f.Controller.Session.CurrentVariable > 0)
+        f.Click(ID_PREVIOUS);
+    EXPECT_EQ(f.Controller.Display.FirstVisibleColumn, 0);
+
+    // Delimited: the range follows the rendered lines, so the last columns can be reached.
+    f.Click(ID_DELIMITED);
+    ASSERT_EQ(f.Count(), 26);
+    EXPECT_EQ(bar->maximum(), 26 * 6 + 10 - width);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(f.Controller.Display.FirstVisibleColumn, 26 * 6 + 10 - width);
+}
+
+TEST(BuilderWindow, AFailedScanIsReported) {
+    Fixture f;
+    f.Open();
+    PostCommandEvent(&f.Window, COMMAND_SCAN_FAILED);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Messages.Shown.back(),
+              std::make_pair(std::string("Scan Data Action Canceled"), std::string("Note:")));
 }
