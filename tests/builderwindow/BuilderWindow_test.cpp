@@ -1,6 +1,7 @@
 #include "ClassBuilder/BuilderWindow.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -396,4 +397,35 @@ TEST(BuilderWindow, AFailedScanIsReported) {
     QCoreApplication::processEvents();
     EXPECT_EQ(f.Messages.Shown.back(),
               std::make_pair(std::string("Scan Data Action Canceled"), std::string("Note:")));
+}
+
+TEST(BuilderWindow, EveryControlCarriesItsCaption) {
+    Fixture f;
+    const std::pair<int, const char*> names[] = {
+        {ID_START_COL, "Start Col"},
+        {ID_END_COL, "End Col"},
+        {ID_TYPE, "Type"},
+        {ID_NAME, "Name"},
+        {ID_DESCRIPTION, "Desc"},
+        {ID_FIELD, "Field"},
+        {ID_FILE, "File"},
+        {ID_DELETE_VARIABLE, "Delete Variable"},
+        {ID_ADD_VARIABLE, "Add Variable"},
+        {ID_NEXT, "Next"},
+        {ID_PREVIOUS, "Previous"},
+        {ID_FIRST_LINE_NAMES, "First Line Contains Column Names"},
+        {ID_DELIMITED, "Delimited"},
+        {ID_TAB, "Tab"},
+        {ID_COMMA, "Comma"},
+        {ID_SPACE, "Space"},
+    };
+    for (const auto& [id, name] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(f.Control(id)->accessibleName(), name);
+    }
+    // The buttons press through their accessible action too.
+    f.Open();
+    QAccessibleInterface* next = QAccessible::queryAccessibleInterface(f.Control(ID_NEXT));
+    next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Controller.Session.CurrentVariable == 1; }, 5000));
 }

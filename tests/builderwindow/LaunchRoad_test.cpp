@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QAccessible>
 #include <QAction>
 #include <QTest>
 #include <filesystem>
@@ -47,7 +48,14 @@ TEST(LaunchRoad, LoadDataBuildsAFileAndReturnsWithIt) {
     {
         IntegratorWindow window(center);
         window.show();
-        QTest::mouseClick(window.Panel()->Button(1), Qt::LeftButton, {}, QPoint(75, 75));
+        // Pressed the way a screen reader or automation presses it.
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(window.Panel()->Button(1));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->text(QAccessible::Name), "Load Data");
+        ASSERT_NE(button->actionInterface(), nullptr);
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
     ASSERT_EQ(centerLauncher.Calls.size(), 1u);
     const RecordingLauncher::Call toBuilder = centerLauncher.Calls[0];
