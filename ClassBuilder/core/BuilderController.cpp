@@ -8,6 +8,7 @@
 #include "ClassBuilder/core/DescriptionFile.h"
 #include "ClassBuilder/core/DialogLayout.h"
 #include "ClassBuilder/core/ImportJob.h"
+#include "ClassBuilder/core/VariableNames.h"
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/Progress.h"
@@ -82,7 +83,6 @@ void BuilderController::SetJobPorts(Progress* progress, CommandTarget* target) {
 void BuilderController::Shutdown() {
     Runner_.Wait();
     Job_.reset();
-    ScanPending_ = false;
 }
 
 void BuilderController::Start(std::string_view commandLine) {
@@ -156,12 +156,7 @@ void BuilderController::HandleCommand(int command) {
             return;
         case COMMAND_SCAN_DONE:
         case COMMAND_SCAN_FAILED:
-            ScanDone(command == COMMAND_SCAN_DONE);
-            return;
-        case COMMAND_IMPORT_ENDED:
-            Runner_.Wait();
-            Job_.reset();
-            ScanPending_ = false;
+            ScanDone(command);
             return;
         default:
             break;
@@ -332,6 +327,10 @@ int BuilderController::StoreVariable() {
     if (refusal.empty() && name.size() > MAX_PROFILE_NAME) {
         refusal = "A variable name may have at most " + std::to_string(MAX_PROFILE_NAME) +
                   " characters: " + name;
+    }
+    if (refusal.empty()) {
+        if (const std::string fault = NameFault(name); !fault.empty())
+            refusal = "The variable name " + name + " " + fault + ".";
     }
     if (!refusal.empty()) {
         Messages().ShowMessage(refusal, "Note");
@@ -567,41 +566,22 @@ void BuilderController::CreateMiningFile() {
         return;
     MiningFileName_ = name;
     Job_ = std::make_unique<ImportJob>(Session);
-    ImportJob* job = Job_.get();
-    Progress* progress = Progress_;
-    CommandTarget* target = Target_;
-    ScanPending_ = true;
-    const bool started = Runner_.Start(
-        [job, name, progress, target] {
-            const int result = job->ImportFile(name, progress, target);
-            WriteLog("Builder::ImportFileThread() - Ending thread\n");
-            return result;
-        },
-        [target](int result) {
-            // Only a started scan reports back; a failed or cancelled write has shown its
-            // message already and just frees the window for the next job.
-            if (result != 0 && target)
-                target->PostCommand(COMMAND_IMPORT_ENDED, result);
-        });
-    if (!started)
-        ScanPending_ = false;
+    StartImport(Runner_, *Job_, name, Progress_, Target_);
 }
 
-void BuilderController::ScanDone(bool succeeded) {
+bool BuilderController::JobRunning() const {
+    // A written file stays with its job until the scan's command has come back.
+    return Runner_.IsBusy() || (Job_ && Job_->MiningFile);
+}
+
+void BuilderController::ScanDone(int command) {
     Runner_.Wait();
-    std::unique_ptr<ImportJob> job = std::move(Job_);
-    ScanPending_ = false;
-    if (succeeded && job && job->MiningFile) {
-        job->MiningFile->UpdateProfile();
-    }
-    job.reset();
-    if (!succeeded)
-        Messages().ShowMessage("Scan Data Action Canceled", "Note:");
+    if (!Job_)
+        return;
+    SetModes(false, false);
+    Session.EndImport(*Job_, command, Progress_);
+    Job_.reset();
     Redraw();
-    if (Progress_)
-        Progress_->MakeVisible(0);
-    if (succeeded)
-        ParseAndShow();
 }
 
 void BuilderController::SaveLayout() {

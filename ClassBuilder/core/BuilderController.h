@@ -21,10 +21,9 @@ constexpr int COMMAND_LOAD_DESCRIPTION = 40006;
 constexpr int COMMAND_SAVE_DESCRIPTION = 40008;
 constexpr int COMMAND_BUILDER_EXIT = 40009;
 constexpr int COMMAND_BUILDER_HELP = 40013;
-// The creation job ended without starting the scan (failed or cancelled; its message is shown).
-constexpr int COMMAND_IMPORT_ENDED = 1040;
 
-// The most characters a variable name may have: the profile's name field less its terminator.
+// The most characters a variable name may have: the profile's name field less its terminator
+// (the layout and description files would hold more).
 constexpr std::size_t MAX_PROFILE_NAME = 49;
 
 // Everything the builder's window does apart from drawing and routing events: the menu and
@@ -83,7 +82,8 @@ class BuilderController : public BuilderView {
     const std::string& ReturnName() const { return ReturnName_; }
     const std::string& MiningFileName() const { return MiningFileName_; }
     const std::string& BaseDir() const { return BaseDir_; }
-    bool JobRunning() const { return Runner_.IsBusy() || ScanPending_; }
+    // A creation job is writing its file, or its scan has not reported back yet.
+    bool JobRunning() const;
     // Waits for the creation job's own thread (not for the scan it started).
     void WaitForJob() { Runner_.Wait(); }
     // The help page's address, when the window's help command opens it.
@@ -103,7 +103,7 @@ class BuilderController : public BuilderView {
     int ScrollLimit() const;
     void UpdateScrollBar();
     void CreateMiningFile();
-    void ScanDone(bool succeeded);
+    void ScanDone(int command);
     void SaveLayout();
     void LoadLayout();
     void WarnAboutLoadedColumns();
@@ -134,5 +134,4 @@ class BuilderController : public BuilderView {
 
     JobRunner Runner_;
     std::unique_ptr<ImportJob> Job_;
-    bool ScanPending_ = false;
 };

@@ -18,7 +18,6 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/SilentProgress.h"
 #include "classlib/base/WebSite.h"
-#include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "tests/builderwindow/BuilderFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -160,6 +159,7 @@ TEST(BuilderWindow, RenameRefusalsKeepTheTypedText) {
         {"n23456789012345678901234567890123456789012345678901",
          "A variable name may have at most 49 characters: "
          "n23456789012345678901234567890123456789012345678901"},
+        {"a\"b", "The variable name a\"b holds a double quote."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed);
@@ -314,7 +314,10 @@ TEST(BuilderWindow, CreateMiningFileThenExitReturnsIt) {
     f.Chooser.Answers.push_back(mining);
     f.Command(COMMAND_CREATE_MINING_FILE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Controller.JobRunning(); }, 20000));
-    EXPECT_EQ(f.LastMessage(), "File Has Been Updated/Created");
+    ASSERT_GE(f.Messages.Shown.size(), 2u);
+    EXPECT_EQ(f.Messages.Shown[f.Messages.Shown.size() - 2].first, "File Has Been Updated/Created");
+    // The closing note.
+    EXPECT_EQ(f.LastMessage(), "12 records written from 12 lines");
     EXPECT_FALSE(ReadFileBytes(mining).empty());
     EXPECT_EQ(f.Controller.MiningFileName(), mining);
 
@@ -388,15 +391,6 @@ TEST(BuilderWindow, NextScrollsTheDisplayAndTheRangeCoversRenderedLines) {
     EXPECT_EQ(bar->maximum(), 26 * 6 + 10 - width);
     bar->setValue(bar->maximum());
     EXPECT_EQ(f.Controller.Display.FirstVisibleColumn, 26 * 6 + 10 - width);
-}
-
-TEST(BuilderWindow, AFailedScanIsReported) {
-    Fixture f;
-    f.Open();
-    PostCommandEvent(&f.Window, COMMAND_SCAN_FAILED);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(f.Messages.Shown.back(),
-              std::make_pair(std::string("Scan Data Action Canceled"), std::string("Note:")));
 }
 
 TEST(BuilderWindow, EveryControlCarriesItsCaption) {
