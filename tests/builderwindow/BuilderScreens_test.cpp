@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
-#include <QProcess>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "ClassBuilder/core/BuilderController.h"
 #include "ClassBuilder/core/DialogLayout.h"
 #include "classlib/gui/WindowScreenshot.h"
+#include "tests/support/ScreenshotRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -108,18 +108,7 @@ TEST(BuilderScreens, ProgramSavesItsWindowAndExitsZero) {
     TempDir home;
     TempDir config;
     const QString png = QString::fromStdString(home.File("builder.png"));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KOLVANE_SCREENSHOT", png);
-    env.insert("HOME", QString::fromStdString(home.Path()));
-    env.insert("KOLVANE_CONFIG_DIR", QString::fromStdString(config.Path()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(home.Path()));
-    p.start(BUILDER_PROGRAM, {});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(RunForScreenshot(BUILDER_PROGRAM, png, home, config), 0);
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 600);
