@@ -18,6 +18,7 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/SilentProgress.h"
 #include "classlib/base/WebSite.h"
+#include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "tests/builderwindow/BuilderFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -311,9 +312,14 @@ TEST(BuilderWindow, CreateMiningFileThenExitReturnsIt) {
     f.Controller.Start("\"RETURN_NAME\" \"/opt/kolvane/Kolvane\"");
     f.Open();
     const std::string mining = f.Box.Work().File("survey.ydf");
+    // The program's progress window, owned by the builder's window.
+    ProgressWindow progress(&f.Window);
+    ASSERT_EQ(progress.Window()->parentWidget(), &f.Window);
+    f.Controller.SetJobPorts(&progress, &f.Target);
     f.Chooser.Answers.push_back(mining);
     f.Command(COMMAND_CREATE_MINING_FILE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Controller.JobRunning(); }, 20000));
+    EXPECT_FALSE(progress.Window()->isVisible());
     ASSERT_GE(f.Messages.Shown.size(), 2u);
     EXPECT_EQ(f.Messages.Shown[f.Messages.Shown.size() - 2].first, "File Has Been Updated/Created");
     // The closing note.
