@@ -173,6 +173,9 @@ void BuilderDialog::paintEvent(QPaintEvent*) {
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     for (const DisplayBand& b : scene.Bands)
         painter.fillRect(b.X0, b.Top, b.X1 - b.X0, b.Bottom - b.Top, ToColor(b.Brush));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const DisplayLine& l : scene.Marks)
+        painter.fillRect(l.X, l.Top, 1, l.Bottom - l.Top, ToColor(l.Colour));
 }
 
 void BuilderDialog::mouseMoveEvent(QMouseEvent* e) {

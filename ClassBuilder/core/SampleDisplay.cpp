@@ -156,9 +156,9 @@ DisplayScene SampleDisplay::Scene(const BuildLayout& layout, const std::string* 
         }
     }
     if (redLine >= 0)
-        scene.Lines.push_back({redLine, lineTop, Rect_.Bottom, DISPLAY_RED});
+        scene.Marks.push_back({redLine, lineTop, Rect_.Bottom, DISPLAY_RED});
     if (addLine >= 0)
-        scene.Lines.push_back({addLine, lineTop, Rect_.Bottom, DISPLAY_BLACK});
+        scene.Marks.push_back({addLine, lineTop, Rect_.Bottom, DISPLAY_BLACK});
     return scene;
 }
 

@@ -50,6 +50,8 @@ struct DisplayScene {
     std::vector<DisplayLine> Lines;
     std::vector<DisplayHandle> Handles;
     std::vector<DisplayBand> Bands;
+    // Delete mode's red line and add mode's line, over everything (the band included).
+    std::vector<DisplayLine> Marks;
 };
 
 // The arithmetic of the builder's sample display: a grid of character cells whose first

@@ -113,3 +113,27 @@ TEST(BuilderScreens, ProgramSavesItsWindowAndExitsZero) {
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 600);
 }
+
+TEST(BuilderScreens, DeleteModeRedLineAndAddModeLine) {
+    Screens s;
+    const DisplayRect r = s.Controller.Display.Rect();
+    const SampleDisplay& d = s.Controller.Display;
+    const int end0 = s.Controller.Session.Layout.Variables[0].EndOffset;
+    QWidget* dialog = s.Window.Dialog();
+
+    QTest::mouseClick(dialog->findChild<QWidget*>(QString::number(ID_DELETE_VARIABLE)),
+                      Qt::LeftButton);
+    QTest::mouseMove(dialog, QPoint(d.BoundaryX(end0) + 3, r.Top + 60));
+    QImage image = s.Grab("delete.png");
+    EXPECT_EQ(s.At(image, d.BoundaryX(end0), r.Bottom - 2), QColor(255, 0, 0));
+    QTest::keyClick(&s.Window, Qt::Key_Escape);
+
+    QTest::mouseClick(dialog->findChild<QWidget*>(QString::number(ID_ADD_VARIABLE)),
+                      Qt::LeftButton);
+    const int cw = d.CharWidth();
+    QTest::mouseMove(dialog, QPoint(r.Left + 2 * cw + 1, r.Top + 60));
+    image = s.Grab("add.png");
+    EXPECT_EQ(s.At(image, r.Left + 2 * cw + 5, r.Bottom - 2), BLACK);
+    // No handle on it; it lies in variable 0's band, over which it is drawn.
+    EXPECT_EQ(s.At(image, r.Left + 2 * cw + 5, r.Top + 3), KEPT_BAND);
+}
