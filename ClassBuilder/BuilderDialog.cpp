@@ -1,5 +1,6 @@
 #include "ClassBuilder/BuilderDialog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -105,23 +106,22 @@ void BuilderDialog::CreateControls() {
                 break;
             }
             case ControlKind::DefaultButton:
-            case ControlKind::Button: {
-                auto* button = new QPushButton(caption, this);
-                button->setDefault(c.Kind == ControlKind::DefaultButton);
+            case ControlKind::Button:
+            case ControlKind::CheckBox: {
+                QAbstractButton* button = nullptr;
+                if (c.Kind == ControlKind::CheckBox) {
+                    button = new QCheckBox(caption, this);
+                } else {
+                    auto* push = new QPushButton(caption, this);
+                    push->setDefault(c.Kind == ControlKind::DefaultButton);
+                    button = push;
+                }
+                // The keyboard stays with the main window, whose arrows move between variables.
                 button->setFocusPolicy(Qt::NoFocus);
                 const int id = c.Id;
-                connect(button, &QPushButton::clicked, this,
+                connect(button, &QAbstractButton::clicked, this,
                         [this, id] { Controller_.HandleCommand(id); });
                 w = button;
-                break;
-            }
-            case ControlKind::CheckBox: {
-                auto* box = new QCheckBox(caption, this);
-                box->setFocusPolicy(Qt::NoFocus);
-                const int id = c.Id;
-                connect(box, &QCheckBox::clicked, this,
-                        [this, id] { Controller_.HandleCommand(id); });
-                w = box;
                 break;
             }
         }

@@ -214,7 +214,8 @@ void BuilderController::SetDelimiter(char delimiter, int id) {
 }
 
 void BuilderController::ParseAndShow() {
-    // A rebuild leaves no variable whose fields the dialog still holds.
+    // While the sample is read again (its message boxes run events) no variable's fields are
+    // stored; afterwards the dialog shows variable 0 of the new layout.
     Session.CurrentVariable = -1;
     SetModes(false, false);
     if (View_) {
