@@ -7,6 +7,7 @@
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/gui/QtUserMessages.h"
+#include "classlib/gui/WindowScreenshot.h"
 
 int main(int argc, char** argv) {
     // Read before QApplication, which takes its own options out of argv.
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     IntegratorWindow window(center);
     messages.SetOwner(&window);
     window.show();
+    WindowScreenshot::Arm(&window);
     const int result = app.exec();
     SetMessages(nullptr);
     return result;

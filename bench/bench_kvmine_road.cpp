@@ -1,4 +1,4 @@
-// links: kvmine_lib
+// links: kvmine_lib classlib_training
 // The batch tool's long steps on 200,000 customer records shaped like the demo data: building
 // the mining file (record writing and the base scan), one epoch of training a 10 x 10 and a
 // 20 x 20 map on five mining variables (with the assignment pass, the cell study and the
@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "classlib/mining/BdfFile.h"
+#include "classlib/training/MapTrainer.h"
 #include "tools/kvmine/CollectedMessages.h"
-#include "tools/kvmine/MapTrainer.h"
 #include "tools/kvmine/MiningBuild.h"
 #include "tools/kvmine/MiningSelection.h"
 #include "tools/kvmine/SegmentExport.h"
@@ -89,15 +90,24 @@ void BM_Build(benchmark::State& state) {
 }
 BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond);
 
+// What kvmine train does: open the file, read its mining variables, train and write the .bvf.
+void Train(const MapTrainer::Settings& s) {
+    BdfFile file(MiningFile());
+    MapTrainer::Summary summary;
+    if (file.Open() != 0 ||
+        !MapTrainer::Run(file, MiningSelection::Read(file, *file.GetProfile()), s, nullptr, summary)
+             .Ok())
+        std::abort();
+}
+
 void BM_TrainOneEpoch(benchmark::State& state) {
     MapTrainer::Settings s;
-    s.MiningFile = MiningFile();
     s.VisFile = TempFile("road.bvf");
     s.Side = int(state.range(0));
     s.Epochs = 1;
     s.Segments = 6;
     for (auto _ : state)
-        MapTrainer::Run(s, nullptr);
+        Train(s);
     state.counters["records/s"] = benchmark::Counter(double(Records) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
@@ -105,12 +115,11 @@ BENCHMARK(BM_TrainOneEpoch)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_ExportSegment(benchmark::State& state) {
     MapTrainer::Settings s;
-    s.MiningFile = MiningFile();
     s.VisFile = TempFile("export.bvf");
     s.Side = 10;
     s.Epochs = 1;
     s.Segments = 6;
-    MapTrainer::Run(s, nullptr);
+    Train(s);
     SegmentExport::Settings e;
     e.VisFile = s.VisFile;
     e.Segment = 1;

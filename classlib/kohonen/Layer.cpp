@@ -641,6 +641,12 @@ int Layer::InitWeights() {
     return 0;
 }
 
+int Layer::InitWeights(WeightGenerator& draws) {
+    for (const auto& neuron : Neurons_)
+        neuron->InitWeights(WeightType_, draws);
+    return 0;
+}
+
 int Layer::Normalize() {
     double sum = 0.0;
     for (double output : OutputStore_)

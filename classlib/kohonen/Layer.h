@@ -124,7 +124,10 @@ class Layer {
     // Weights and options.
     // Keeps at most 19 characters.
     void SetWeightType(const std::string& text);
+    // Every neuron's weights by WeightType, cell by cell in index order, drawing from this
+    // thread's generator or from the caller's.
     int InitWeights();
+    int InitWeights(WeightGenerator& draws);
     // Scales the outputs to unit length; -1 (outputs set to 0) when their length is below
     // 1e-10.
     int Normalize();

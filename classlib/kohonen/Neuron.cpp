@@ -8,18 +8,18 @@
 #include "classlib/base/Fatal.h"
 #include "classlib/base/Routines.h"
 #include "classlib/kohonen/Layer.h"
+#include "classlib/kohonen/WeightGenerator.h"
 
 namespace {
 
-thread_local std::uint32_t DrawState = 1;
+thread_local WeightGenerator ThreadDraws;
 
 const std::string NoName;
 
 }  // namespace
 
 int NextWeightDraw() {
-    DrawState = DrawState * 214013u + 2531011u;
-    return static_cast<int>((DrawState >> 16) & 0x7FFF);
+    return ThreadDraws.Next();
 }
 
 Neuron::Neuron(const std::string& layerName, int index, int layerNeuronCount)
@@ -366,10 +366,14 @@ void Neuron::SetSourceAddress(int i, Neuron* source) {
 }
 
 int Neuron::InitWeights(const std::string& kind) {
+    return InitWeights(kind, ThreadDraws);
+}
+
+int Neuron::InitWeights(const std::string& kind, WeightGenerator& draws) {
     if (kind == "RANDOM") {
         BeforeStoreWrite();
         for (int i = 0; i < InputCount_; ++i) {
-            *WeightsAt(i) = static_cast<float>(NextWeightDraw() % 512) / 512.0f;
+            *WeightsAt(i) = static_cast<float>(draws.Next() % 512) / 512.0f;
         }
     } else if (kind != "ONE") {
         LogF("Neuron::InitWeights() - UNKNOWN WEIGHT TYPE: %s\n", kind.c_str());

@@ -7,15 +7,16 @@
 class ByteReader;
 class ByteWriter;
 class Layer;
+class WeightGenerator;
 
 // Inputs a neuron can hold; every per-input array has this capacity.
 constexpr int MAX_INPUTS = 50;
 // Bytes a stored layer or input name may take, terminator included.
 constexpr int MAX_NAME_BYTES = 100;
 
-// Next draw (0..32767) of this thread's generator: state = state x 214013 + 2531011 (mod 2^32),
-// draw = (state >> 16) & 0x7FFF. Each thread starts at state 1 and nothing reseeds it, so a
-// fresh thread always draws the same sequence (41, 18467, 6334, ...).
+// Next draw (0..32767) of this thread's generator (a WeightGenerator). Each thread starts at
+// state 1 and nothing reseeds it, so a fresh thread always draws the same sequence
+// (41, 18467, 6334, ...).
 int NextWeightDraw();
 
 // One neuron of a layer. A neuron made by a Layer keeps its weights, differences, net and
@@ -91,8 +92,10 @@ class Neuron {
     void SetSourceAddress(int i, Neuron* source);
 
     // "RANDOM": every weight in use = (draw mod 512) / 512; "ONE": weights unchanged; anything
-    // else is logged and leaves the weights.
+    // else is logged and leaves the weights. Draws from this thread's generator.
     int InitWeights(const std::string& kind);
+    // The same, drawing from the caller's generator.
+    int InitWeights(const std::string& kind, WeightGenerator& draws);
     // Scales the weights to unit length unless their squares sum below 0.000001.
     void NormalizeWeights();
     // "TRACENEURON" switches on the input trace; anything else: -1.

@@ -7,6 +7,7 @@
 
 #include "classlib/kohonen/Network.h"
 #include "classlib/kohonen/NeuronKohonen.h"
+#include "classlib/kohonen/WeightGenerator.h"
 #include "tests/kohonen/KohonenFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -405,6 +406,26 @@ TEST(Weights, GeneratorStartsTheSameInEveryThread) {
     });
     training.join();
     EXPECT_EQ(weights, (std::vector<double>{41.0 / 512, 35.0 / 512, 190.0 / 512}));
+}
+
+TEST(Weights, ACallersGeneratorIgnoresWhatTheThreadDrew) {
+    for (int i = 0; i < 7; ++i)
+        NextWeightDraw();
+    const auto firstWeights = [](std::uint32_t seed) {
+        Network net;
+        BuildMap(net, 2, 3);
+        Layer* map = net.FindLayer("Kohonen");
+        map->SetWeightType("RANDOM");
+        WeightGenerator draws(seed);
+        map->InitWeights(draws);
+        std::vector<double> weights;
+        for (int i = 0; i < 3; ++i)
+            weights.push_back(map->GetNeuron(0)->GetWeight(i));
+        return weights;
+    };
+    EXPECT_EQ(firstWeights(WeightGenerator::FIRST_STATE),
+              (std::vector<double>{41.0 / 512, 35.0 / 512, 190.0 / 512}));
+    EXPECT_NE(firstWeights(2), firstWeights(WeightGenerator::FIRST_STATE));
 }
 
 TEST(Weights, KindsAndNormalisation) {

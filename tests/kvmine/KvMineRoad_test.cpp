@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "classlib/mining/BdfFile.h"
+#include "classlib/training/MapTrainer.h"
 #include "classlib/visual/VisFile.h"
 #include "tests/kvmine/KvMineFixtures.h"
 #include "tests/support/TestSupport.h"
 #include "tools/kvmine/CollectedMessages.h"
 #include "tools/kvmine/MapSegmentation.h"
-#include "tools/kvmine/MapTrainer.h"
 #include "tools/kvmine/MineFailure.h"
 #include "tools/kvmine/MiningBuild.h"
 #include "tools/kvmine/MiningSelection.h"
@@ -28,6 +28,16 @@ using namespace kvmine_test;
 constexpr int RECORDS = 400;
 constexpr int SIDE = 5;
 constexpr int SEGMENTS = 3;
+
+// The training kvmine train runs: the library's, on the file's stored mining variables.
+TrainingResult Train(const std::string& ydf, const MapTrainer::Settings& settings,
+                     Progress* progress, MapTrainer::Summary& summary) {
+    BdfFile file(ydf);
+    if (file.Open() != 0)
+        return TrainingResult::Failed(ydf, "cannot be opened");
+    const std::vector<int> mining = MiningSelection::Read(file, *file.GetProfile());
+    return MapTrainer::Run(file, mining, settings, progress, summary);
+}
 
 // The scaled mining values of the current record, worked out the plain way: a missing or
 // invalid value is the adjusted mean, a value is scaled by the adjusted range and clamped.
@@ -84,12 +94,11 @@ class KvMineRoad : public ::testing::Test {
         ProfileFilters::VariableFilter y{"Y", std::nullopt, std::nullopt, 'M'};
         Deleted = ProfileFilters::Apply(Ydf, {z, y}, nullptr).Deleted;
         MapTrainer::Settings train;
-        train.MiningFile = Ydf;
         train.VisFile = Bvf;
         train.Side = SIDE;
         train.Epochs = 4;
         train.Segments = SEGMENTS;
-        Trained = MapTrainer::Run(train, nullptr);
+        ASSERT_TRUE(Train(Ydf, train, nullptr, Trained).Ok());
     }
 
     Sandbox Box;
@@ -265,13 +274,13 @@ TEST_F(KvMineRoad, SegmentAndExportWriteNewFilesOnly) {
 
 TEST_F(KvMineRoad, TrainingAgainGivesTheSameFileBitForBit) {
     MapTrainer::Settings train;
-    train.MiningFile = Ydf;
     train.VisFile = Box.Work().File("again.bvf");
     train.Side = SIDE;
     train.Epochs = 4;
     train.Segments = SEGMENTS;
     const auto ydfBefore = ReadFileBytes(Ydf);
-    const MapTrainer::Summary again = MapTrainer::Run(train, nullptr);
+    MapTrainer::Summary again;
+    ASSERT_TRUE(Train(Ydf, train, nullptr, again).Ok());
     EXPECT_EQ(ReadFileBytes(train.VisFile), ReadFileBytes(Bvf));
     EXPECT_EQ(ReadFileBytes(Ydf), ydfBefore);
     EXPECT_EQ(again.QuantizationError, Trained.QuantizationError);
@@ -281,11 +290,11 @@ TEST_F(KvMineRoad, ACancelledTrainingWritesNoVisualizationFile) {
     RecordingProgress progress;
     progress.CancelAfter = 3;
     MapTrainer::Settings train;
-    train.MiningFile = Ydf;
     train.VisFile = Box.Work().File("cancelled.bvf");
     train.Side = SIDE;
     train.Epochs = 40;  // long enough to reach a progress update
-    EXPECT_THROW(MapTrainer::Run(train, &progress), MineFailure);
+    MapTrainer::Summary summary;
+    EXPECT_EQ(Train(Ydf, train, &progress, summary).Code(), TrainingResult::CANCELLED);
     EXPECT_FALSE(std::filesystem::exists(train.VisFile));
     EXPECT_FALSE(std::filesystem::exists(train.VisFile + ".part"));
 }

@@ -11,11 +11,13 @@
 
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
+#include "classlib/mining/BdfFile.h"
+#include "classlib/training/MapTrainer.h"
 #include "tools/kvmine/CollectedMessages.h"
 #include "tools/kvmine/MapSegmentation.h"
-#include "tools/kvmine/MapTrainer.h"
 #include "tools/kvmine/MineFailure.h"
 #include "tools/kvmine/MiningBuild.h"
+#include "tools/kvmine/MiningFiles.h"
 #include "tools/kvmine/MiningSelection.h"
 #include "tools/kvmine/ProfileFilters.h"
 #include "tools/kvmine/ProfileReport.h"
@@ -118,6 +120,19 @@ std::vector<ProfileFilters::VariableFilter> FilterGroups(const CLI::App& filter,
         }
     }
     return groups;
+}
+
+// kvmine train: the map trained on the file's stored mining variables.
+MapTrainer::Summary TrainMap(const std::string& path, const MapTrainer::Settings& settings,
+                             Progress* progress) {
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    RequireScannedProfile(*file);
+    const std::vector<int> mining = MiningSelection::Read(*file, *file->GetProfile());
+    MapTrainer::Summary summary;
+    const TrainingResult result = MapTrainer::Run(*file, mining, settings, progress, summary);
+    if (!result.Ok())
+        throw MineFailure(result.File(), result.Problem());
+    return summary;
 }
 
 }  // namespace
@@ -267,12 +282,11 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
                          r.Deleted, r.Records);
         } else if (train->parsed()) {
             MapTrainer::Settings s;
-            s.MiningFile = a.File;
             s.VisFile = a.Second;
             s.Side = a.Side;
             s.Epochs = a.Epochs;
             s.Segments = a.Segments;
-            const MapTrainer::Summary r = MapTrainer::Run(s, progress);
+            const MapTrainer::Summary r = TrainMap(a.File, s, progress);
             std::fprintf(Out_,
                          "%s: %d x %d map trained on %d records (%d deleted left out), %d epochs, "
                          "%lld steps; %d segments\n",

@@ -5,8 +5,8 @@
 #include "classlib/base/ColorTables.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
+#include "classlib/training/MapTrainer.h"
 #include "classlib/visual/VisFile.h"
-#include "tools/kvmine/MapTrainer.h"
 #include "tools/kvmine/MineFailure.h"
 
 namespace {

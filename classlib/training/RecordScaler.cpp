@@ -1,4 +1,4 @@
-#include "tools/kvmine/RecordScaler.h"
+#include "classlib/training/RecordScaler.h"
 
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/Profile.h"
@@ -10,8 +10,7 @@ RecordScaler::RecordScaler(const Profile& profile, std::vector<int> mining)
     High_.assign(static_cast<std::size_t>(count), 0.0);
     Substitute_.assign(static_cast<std::size_t>(count), 0.0);
     for (int v = 0; v < count; ++v) {
-        const int type = profile.GetType(v);
-        if (type != 'I' && type != 'R')
+        if (!Profile::IsNumeric(profile.GetType(v)))
             continue;
         Low_[static_cast<std::size_t>(v)] = profile.GetAdjMinReal(v);
         High_[static_cast<std::size_t>(v)] = profile.GetAdjMaxReal(v);

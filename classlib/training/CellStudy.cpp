@@ -1,4 +1,4 @@
-#include "tools/kvmine/CellStudy.h"
+#include "classlib/training/CellStudy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,14 +7,6 @@
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/Profile.h"
 #include "classlib/visual/VisStudy.h"
-
-namespace {
-
-bool IsNumeric(int type) {
-    return type == 'I' || type == 'R';
-}
-
-}  // namespace
 
 CellStudy::CellStudy(const Profile& profile, const RecordScaler& scaler, int cellCount)
     : Profile_(profile), Scaler_(scaler) {
@@ -32,7 +24,7 @@ CellStudy::CellStudy(const Profile& profile, const RecordScaler& scaler, int cel
         var.Type = profile.GetType(v);
         sv.Type = var.Type;
         sv.Name = profile.GetName(v);
-        if (IsNumeric(var.Type)) {
+        if (Profile::IsNumeric(var.Type)) {
             const double low = scaler.Low(v);
             const double high = scaler.High(v);
             sv.RangeLow = low;
@@ -83,7 +75,7 @@ void CellStudy::AddRecord(BdfFile& file, int cell) {
     for (std::size_t v = 0; v < Variables_.size(); ++v) {
         const Variable& var = Variables_[v];
         RecordScaler::Kind kind = RecordScaler::GOOD;
-        if (IsNumeric(var.Type)) {
+        if (Profile::IsNumeric(var.Type)) {
             Values_[v] = Scaler_.Value(file, static_cast<int>(v), kind);
             Slots_[v] = Bin(static_cast<int>(v), Values_[v]);
         } else {
@@ -124,7 +116,7 @@ void CellStudy::Add(int segment, int v, double value, int slot, RecordScaler::Ki
     VisStudy::VarStats& s =
         Study_->Segments[static_cast<std::size_t>(segment)].Stats[static_cast<std::size_t>(v)];
     const int group = 1 + static_cast<int>(kind);
-    if (IsNumeric(Variables_[static_cast<std::size_t>(v)].Type)) {
+    if (Profile::IsNumeric(Variables_[static_cast<std::size_t>(v)].Type)) {
         s.Sum += value;
         s.SumSquares += value * value;
         if (!s.MinMaxSet) {
@@ -142,7 +134,7 @@ void CellStudy::Add(int segment, int v, double value, int slot, RecordScaler::Ki
         ++s.Groups[static_cast<std::size_t>(g)].Total;
         ++s.Groups[static_cast<std::size_t>(g)].Counts[static_cast<std::size_t>(slot)];
     }
-    if (!IsNumeric(Variables_[static_cast<std::size_t>(v)].Type))
+    if (!Profile::IsNumeric(Variables_[static_cast<std::size_t>(v)].Type))
         ++s.CategoryTotal;
 }
 
@@ -159,7 +151,7 @@ std::unique_ptr<VisStudy> CellStudy::Finish(const Layer& map, int side, int dele
             s.ModeCount = 0;
             for (std::int32_t count : s.Groups[0].Counts)
                 s.ModeCount = std::max(s.ModeCount, count);
-            if (!IsNumeric(var.Type)) {
+            if (!Profile::IsNumeric(var.Type)) {
                 s.StdDev = 0.0;
                 continue;
             }

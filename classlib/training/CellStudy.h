@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/kvmine/RecordScaler.h"
+#include "classlib/training/RecordScaler.h"
 
 class BdfFile;
 class Layer;

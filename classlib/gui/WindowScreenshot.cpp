@@ -1,0 +1,60 @@
+#include "classlib/gui/WindowScreenshot.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "classlib/base/Routines.h"
+
+namespace {
+
+// Zero timers run once the events queued before them are handled; a few rounds let layouts,
+// posted commands and the paints they cause settle before the picture is taken.
+constexpr int IDLE_ROUNDS = 3;
+
+void WhenIdle(QPointer<QWidget> window, QString path, int rounds) {
+    QTimer::singleShot(0, qApp, [window, path, rounds] {
+        QApplication::sendPostedEvents();
+        if (rounds > 1) {
+            WhenIdle(window, path, rounds - 1);
+            return;
+        }
+        if (!window || !WindowScreenshot::Save(window, path)) {
+            LogF("WindowScreenshot - unable to save %s\n", path.toLocal8Bit().constData());
+            QApplication::exit(1);
+            return;
+        }
+        QApplication::exit(0);
+    });
+}
+
+}  // namespace
+
+bool WindowScreenshot::Arm(QWidget* window) {
+    const QString path = qEnvironmentVariable(VARIABLE);
+    if (path.isEmpty() || !window)
+        return false;
+    WhenIdle(window, path, IDLE_ROUNDS);
+    return true;
+}
+
+QImage WindowScreenshot::Grab(QWidget* window) {
+    QImage image = window->grab().toImage();
+    QPainter painter(&image);
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || !w->parentWidget() || w->window() != w)
+            continue;
+        if (w->parentWidget()->window() != window)
+            continue;
+        painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
+    }
+    painter.end();
+    return image;
+}
+
+bool WindowScreenshot::Save(QWidget* window, const QString& path) {
+    return Grab(window).save(path, "PNG");
+}

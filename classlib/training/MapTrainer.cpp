@@ -1,0 +1,342 @@
+#include "classlib/training/MapTrainer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "classlib/base/ByteReader.h"
+#include "classlib/base/ColorTables.h"
+#include "classlib/base/Progress.h"
+#include "classlib/kohonen/Network.h"
+#include "classlib/mining/BdfFile.h"
+#include "classlib/mining/Profile.h"
+#include "classlib/training/CellStudy.h"
+#include "classlib/training/RecordScaler.h"
+#include "classlib/visual/VisFile.h"
+
+namespace {
+
+std::unique_ptr<Profile> CopyOf(const Profile& profile) {
+    ByteWriter writer;
+    profile.WriteBinary(writer);
+    ByteReader reader(writer.Bytes());
+    auto copy = std::make_unique<Profile>();
+    copy->ReadBinary(reader);
+    return copy;
+}
+
+// The record count shown every 1000 records; 1 when the user asked to stop.
+int ShowRecordCount(Progress* progress, std::int64_t records) {
+    if (!progress || records % 1000 != 0)
+        return 0;
+    return progress->SetItemText(std::to_string(records));
+}
+
+void ShowStep(Progress* progress, const std::string& title, const std::string& label) {
+    if (!progress)
+        return;
+    progress->SetTitle(title);
+    progress->SetItemLabel(label);
+}
+
+}  // namespace
+
+MapTrainer::MapTrainer(BdfFile& file, std::vector<int> mining, Settings settings)
+    : File_(file), Mining_(std::move(mining)), Settings_(std::move(settings)) {}
+
+MapTrainer::~MapTrainer() = default;
+
+int MapTrainer::InitialRadius(int side) {
+    return std::max(1, side / 2);
+}
+
+int MapTrainer::NeighborCountFor(std::int64_t steps, int radius) {
+    const std::int64_t perRadius = steps / std::max(1, radius);
+    return static_cast<int>(
+        std::clamp<std::int64_t>(perRadius - 1, 0, std::numeric_limits<int>::max()));
+}
+
+int MapTrainer::StepsPerPointFor(std::int64_t steps) {
+    return static_cast<int>(
+        std::max<std::int64_t>(1, (steps + MAX_ERROR_POINTS - 1) / MAX_ERROR_POINTS));
+}
+
+TrainingResult MapTrainer::MiningFileFailed(const std::string& problem) const {
+    return TrainingResult::Failed(File_.FileName(), problem);
+}
+
+TrainingResult MapTrainer::VisFileFailed(const std::string& problem) const {
+    return TrainingResult::Failed(Settings_.VisFile, problem);
+}
+
+TrainingResult MapTrainer::OutOfOrder() const {
+    return MiningFileFailed("training steps called out of order");
+}
+
+TrainingResult MapTrainer::Validate() {
+    Profile_ = File_.GetProfile();
+    if (!Profile_ || Profile_->GetValidProfile() != 1) {
+        Profile_ = nullptr;
+        return MiningFileFailed("its profile has not been scanned completely");
+    }
+    const Profile& profile = *Profile_;
+    if (Mining_.empty())
+        return MiningFileFailed("no mining variables chosen (kvmine select FILE VAR...)");
+    if (Mining_.size() > static_cast<std::size_t>(MAX_INPUTS)) {
+        return MiningFileFailed("more mining variables than a map neuron takes (" +
+                                std::to_string(MAX_INPUTS) + ")");
+    }
+    for (int v : Mining_) {
+        if (v < 0 || v >= profile.GetVariableCount())
+            return MiningFileFailed("a mining variable is not in the profile");
+        if (!Profile::IsNumeric(profile.GetType(v)))
+            return MiningFileFailed("mining variable \"" + profile.GetName(v) +
+                                    "\" is not numeric");
+    }
+    const int side = Settings_.Side;
+    if (side < MIN_SIDE || side > MAX_SIDE) {
+        return VisFileFailed("the map side must lie between " + std::to_string(MIN_SIDE) + " and " +
+                             std::to_string(MAX_SIDE));
+    }
+    const int cells = side * side;
+    if (Settings_.Epochs < 1)
+        return VisFileFailed("at least one epoch is needed");
+    const int mostSegments = std::min(MAX_SEGMENTS, cells);
+    if (Settings_.Segments < 2 || Settings_.Segments > mostSegments) {
+        return VisFileFailed("the segment count must lie between 2 and " +
+                             std::to_string(mostSegments));
+    }
+    if (std::int64_t(cells + 1) * profile.GetVariableCount() > MAX_STUDY_ENTRIES) {
+        return VisFileFailed("a map of " + std::to_string(cells) + " cells over " +
+                             std::to_string(profile.GetVariableCount()) +
+                             " variables is too large to study");
+    }
+
+    if (TrainingResult counted = CountRecords(); !counted.Ok())
+        return counted;
+    if (Summary_.Records == 0)
+        return MiningFileFailed("no record left to train on (all records are deleted)");
+    const std::int64_t steps = std::int64_t(Summary_.Records) * Settings_.Epochs;
+    if (steps > std::numeric_limits<std::int32_t>::max())
+        return MiningFileFailed("records x epochs exceeds the step counter of the network");
+
+    Summary_.Steps = steps;
+    Summary_.Cells = cells;
+    Summary_.StepsPerPoint = StepsPerPointFor(steps);
+    Scaler_ = std::make_unique<RecordScaler>(profile, Mining_);
+    return {};
+}
+
+TrainingResult MapTrainer::CountRecords() {
+    if (File_.Rewind() != 0)
+        return MiningFileFailed("cannot be read again");
+    Summary_.Records = 0;
+    Summary_.Deleted = 0;
+    while (File_.ReadNextLine(0) > 0) {
+        if (File_.GetLineStatus() == 'D')
+            ++Summary_.Deleted;
+        else
+            ++Summary_.Records;
+    }
+    return {};
+}
+
+TrainingResult MapTrainer::BuildNetwork() {
+    if (!Scaler_)
+        return OutOfOrder();
+    const int side = Settings_.Side;
+    const int cells = Summary_.Cells;
+    const int inputs = static_cast<int>(Mining_.size());
+    Net_ = std::make_unique<Network>();
+    Input_ = Net_->AddLayer("Input");
+    Map_ = Net_->AddLayer("Kohonen");
+    Input_->CreateNeurons(0, inputs);
+    Map_->CreateNeurons(KOHONEN_LAYER, cells);
+    Map_->SetMatrixInfo(side, side);
+    for (int k = 0; k < cells; ++k) {
+        for (int i = 0; i < inputs; ++i) {
+            if (Map_->GetNeuron(k)->MakeConnection("Input", i, "Kohonen", k) != 0)
+                return MiningFileFailed("the map could not be connected");
+        }
+    }
+    Net_->LinkLayers();
+    Map_->SetWeightType("RANDOM");
+    WeightGenerator draws(Settings_.Seed);
+    Map_->InitWeights(draws);
+    const int radius = InitialRadius(side);
+    Map_->SetLayerOption("TOTALITERATIONS", std::to_string(Summary_.Steps));
+    Map_->SetLayerOption("NEIGHBORHOOD", std::to_string(radius));
+    Map_->SetLayerOption("NEIGHBORCOUNT", std::to_string(NeighborCountFor(Summary_.Steps, radius)));
+    return {};
+}
+
+// The input neurons take the values, the map's neurons read them, measure their distances and
+// the best cell is selected, in the order the layers need it.
+int MapTrainer::Present(const std::vector<double>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        Input_->GetNeuron(static_cast<int>(i))->AcceptInput(values[i]);
+    if (Net_->UpdateInputs() != 0 || Net_->CalculateNet() != 0 || Net_->CalculateOutput() != 0 ||
+        Net_->SelectBestFit() < 0) {
+        return -1;
+    }
+    return Map_->GetSelected();
+}
+
+TrainingResult MapTrainer::Train(Progress* progress) {
+    if (!Net_ || !History_.empty())
+        return OutOfOrder();
+    double blockSum = 0.0;
+    int blockCount = 0;
+    std::int64_t done = 0;
+    for (int epoch = 1; epoch <= Settings_.Epochs; ++epoch) {
+        ShowStep(
+            progress,
+            "Training: epoch " + std::to_string(epoch) + " of " + std::to_string(Settings_.Epochs),
+            "Records");
+        if (File_.Rewind() != 0)
+            return MiningFileFailed("cannot be read again");
+        int read = 0;
+        while (File_.ReadNextLine(1) > 0) {
+            ++read;
+            Scaler_->ScaleRecord(File_, Values_);
+            const int best = Present(Values_);
+            if (best < 0)
+                return MiningFileFailed("the network could not take a record (details in the log)");
+            blockSum += Map_->GetNeuron(best)->GetOutput();
+            if (Net_->Train() != 0)
+                return MiningFileFailed("a training step failed (details in the log)");
+            if (++blockCount == Summary_.StepsPerPoint) {
+                History_.push_back(blockSum / blockCount);
+                blockSum = 0.0;
+                blockCount = 0;
+            }
+            if (ShowRecordCount(progress, ++done) != 0)
+                return TrainingResult::Cancelled(File_.FileName(), "training cancelled");
+        }
+        // A pass that ends early (a read error) would leave the schedule unfinished.
+        if (read != Summary_.Records)
+            return MiningFileFailed("changed or could not be read while training");
+    }
+    if (blockCount > 0)
+        History_.push_back(blockSum / blockCount);
+    return {};
+}
+
+TrainingResult MapTrainer::Assign(Progress* progress) {
+    if (!Net_ || History_.empty() || BaseStudy_)
+        return OutOfOrder();
+    // The counts of the trained map, taken at the final radius without changing a weight.
+    Map_->ClearCounts();
+    CellStudy study(*Profile_, *Scaler_, Summary_.Cells);
+    ShowStep(progress, "Assigning records to cells", "Records");
+    if (File_.Rewind() != 0)
+        return MiningFileFailed("cannot be read again");
+    double distanceSum = 0.0;
+    std::int64_t topographic = 0;
+    std::int64_t seen = 0;
+    while (File_.ReadNextLine(0) > 0) {
+        if (File_.GetLineStatus() == 'D') {
+            // A deleted record belongs to no cell of this map.
+            if (File_.GetClusterId() != -1) {
+                File_.SetClusterId(-1);
+                if (File_.RewriteLine() != 0)
+                    return MiningFileFailed("a record could not be rewritten");
+            }
+            continue;
+        }
+        Scaler_->ScaleRecord(File_, Values_);
+        const int best = Present(Values_);
+        if (best < 0)
+            return MiningFileFailed("the network could not take a record (details in the log)");
+        Map_->IncrementSelected();
+        distanceSum += Map_->GetNeuron(best)->GetOutput();
+        const int error = Map_->TopologicalError();
+        if (error < 0)
+            return MiningFileFailed("the topographic error could not be measured");
+        topographic += error;
+        if (File_.GetClusterId() != best) {
+            File_.SetClusterId(best);
+            if (File_.RewriteLine() != 0)
+                return MiningFileFailed("a record could not be rewritten");
+        }
+        study.AddRecord(File_, best);
+        if (ShowRecordCount(progress, ++seen) != 0)
+            return TrainingResult::Cancelled(File_.FileName(), "cancelled while assigning records");
+    }
+    if (seen != Summary_.Records)
+        return MiningFileFailed("changed or could not be read while training");
+    Summary_.QuantizationError = distanceSum / double(seen);
+    Summary_.TopographicError = double(topographic) / double(seen);
+    BaseStudy_ = study.Finish(*Map_, Settings_.Side, Summary_.Deleted);
+    BaseStudy_->SetNames(Profile_->GetOriginalFileName(), Profile_->GetDataFileName());
+    return {};
+}
+
+TrainingResult MapTrainer::Assemble(VisFile& vis, Progress* progress) {
+    if (!Net_ || !BaseStudy_)
+        return OutOfOrder();
+    const Profile& profile = *Profile_;
+    vis.LeadWord = LEAD_WORD;
+    vis.WordA = Settings_.Epochs;
+    vis.WordB = static_cast<std::int32_t>(Summary_.Steps);
+    vis.MiningFilePath = File_.FileName();
+    vis.MiningNames.clear();
+    for (int v : Mining_)
+        vis.MiningNames.push_back(profile.GetName(v));
+    vis.MiningIndexes.assign(Mining_.begin(), Mining_.end());
+    vis.TheProfile = CopyOf(profile);
+    vis.BaseStudy = std::move(BaseStudy_);
+    vis.Net = std::move(Net_);
+    vis.Kohonen = Map_;
+    vis.Side = Settings_.Side;
+
+    CreateClusterColors(Settings_.Segments);
+    vis.Clusters = std::make_unique<DispClusters>(vis.Side, vis.BaseStudy->VarCount());
+    vis.Clusters->SetBaseStudy(vis.BaseStudy.get());
+    for (const std::string& name : vis.MiningNames)
+        vis.Clusters->SetName(name);
+    vis.Clusters->SetLayer(Map_);
+    ShowStep(progress, "Segmenting the map", "Restart");
+    const int segmented = vis.Clusters->AutoSegment(Map_, Settings_.Segments, progress);
+    if (segmented == 1)
+        return TrainingResult::Cancelled(Settings_.VisFile, "segmentation cancelled");
+    if (segmented != 0)
+        return VisFileFailed("the map could not be segmented (details in the log)");
+    vis.SegmentCount = Settings_.Segments;
+    Summary_.Segments = Settings_.Segments;
+
+    vis.Errors = std::make_unique<DispError>();
+    DispError& errors = *vis.Errors;
+    errors.ErrorArray = History_;
+    errors.StorageSize = static_cast<int>(History_.size());
+    errors.FileCounter = static_cast<int>(History_.size());
+    errors.StepsPerPoint = Summary_.StepsPerPoint;
+    errors.Maximum = 0.0;
+    errors.Minimum = 0.0;
+    for (double e : History_) {
+        errors.Maximum = std::max(errors.Maximum, e);
+        errors.Minimum = std::min(errors.Minimum, e);
+    }
+    Summary_.ErrorPoints = static_cast<int>(History_.size());
+    return {};
+}
+
+TrainingResult MapTrainer::Run(BdfFile& file, const std::vector<int>& mining,
+                               const Settings& settings, Progress* progress, Summary& summary) {
+    MapTrainer trainer(file, mining, settings);
+    TrainingResult result = trainer.Validate();
+    if (result.Ok())
+        result = trainer.BuildNetwork();
+    if (result.Ok())
+        result = trainer.Train(progress);
+    if (result.Ok())
+        result = trainer.Assign(progress);
+    VisFile vis;
+    if (result.Ok())
+        result = trainer.Assemble(vis, progress);
+    if (result.Ok() && vis.Write(settings.VisFile) != 0)
+        result = TrainingResult::Failed(settings.VisFile, "cannot be written");
+    summary = trainer.GetSummary();
+    if (result.Ok() && progress)
+        progress->MakeVisible(0);
+    return result;
+}

@@ -1,0 +1,131 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classlib/kohonen/WeightGenerator.h"
+#include "classlib/training/TrainingResult.h"
+
+class BdfFile;
+class CellStudy;
+class Layer;
+class Network;
+class Profile;
+class Progress;
+class RecordScaler;
+struct VisFile;
+class VisStudy;
+
+// The Kohonen map trained on a mining file's mining variables, and the first visualization
+// file of that map.
+//
+// The network is an "Input" layer (one neuron per mining variable) linked to a "Kohonen" layer
+// of Side x Side cells, weights "RANDOM" drawn from a generator started at Settings::Seed. Every
+// record not marked deleted is one training step per epoch, in file order, through the
+// network's own operations: the input neurons accept the scaled values (RecordScaler), then
+// UpdateInputs, CalculateNet, CalculateOutput, SelectBestFit and Train. TotalIterations is
+// records x epochs, so the learning rate falls from 0.5 to 0.001 over the run; the radius
+// starts at Side / 2 (at least 1) and NeighborCount is set so that it shrinks by one every
+// TotalIterations / radius steps, reaching 1 for the last part of the run.
+//
+// After training one more pass finds every record's best cell and writes it into the record's
+// Cluster column (deleted records get -1), counts hits and neighbourhoods (IncrementSelected,
+// radius 1), measures the quantisation and topographic errors and gathers the cell study. The
+// map is then segmented automatically and the .bvf written (under a temporary name, renamed
+// when complete).
+//
+// The steps run in this order on one trainer: Validate, BuildNetwork, Train, Assign, Assemble;
+// a step called before the one it needs fails. Each returns a TrainingResult; after a failure
+// the trainer is of no further use. Cluster numbers already written stay (the mining file is
+// updated in place). Run does all of it and writes the .bvf.
+class MapTrainer {
+  public:
+    struct Settings {
+        std::string VisFile;
+        int Side = 10;
+        int Epochs = 5;
+        int Segments = 4;
+        // The first state of the weights' generator; the default gives the weights every
+        // earlier training gave.
+        std::uint32_t Seed = WeightGenerator::FIRST_STATE;
+    };
+
+    struct Summary {
+        int Records = 0;  // records trained on
+        int Deleted = 0;  // records left out
+        std::int64_t Steps = 0;
+        int Cells = 0;
+        int Segments = 0;
+        int StepsPerPoint = 0;
+        int ErrorPoints = 0;
+        // Mean squared distance of the scaled records to their best cell.
+        double QuantizationError = 0.0;
+        // Share of records whose best and second-best cells are not neighbours.
+        double TopographicError = 0.0;
+    };
+
+    // file: open, with its options and profile loaded; mining: the profile indexes of the
+    // mining variables in input order. The file is borrowed for the trainer's life.
+    MapTrainer(BdfFile& file, std::vector<int> mining, Settings settings);
+    ~MapTrainer();
+    MapTrainer(const MapTrainer&) = delete;
+    MapTrainer& operator=(const MapTrainer&) = delete;
+
+    // Refuses an unscanned profile, no mining variables, too many or a non-numeric one, a side,
+    // epoch or segment count out of range, a study too large, no record left to train on and a
+    // step count beyond the network's counter. Counts the records (one pass).
+    TrainingResult Validate();
+    // The network with its first weights and the training schedule.
+    TrainingResult BuildNetwork();
+    // Every epoch over the kept records, gathering the error history. Cancelled from progress.
+    TrainingResult Train(Progress* progress);
+    // The pass that writes every record's best cell, counts the map and gathers the study.
+    TrainingResult Assign(Progress* progress);
+    // The visualization file in memory: header, profile copy, study, network, the automatic
+    // segmentation and the error history. The trainer hands its network over to vis.
+    TrainingResult Assemble(VisFile& vis, Progress* progress);
+
+    const Summary& GetSummary() const { return Summary_; }
+
+    // All steps, then the .bvf written to settings.VisFile.
+    static TrainingResult Run(BdfFile& file, const std::vector<int>& mining,
+                              const Settings& settings, Progress* progress, Summary& summary);
+
+    static constexpr int MIN_SIDE = 2;  // the segmentation needs two cells
+    static constexpr int MAX_SIDE = 100;
+    static constexpr int MAX_SEGMENTS = 40;  // as the viewer's "Auto Segment..."
+    // Cell-by-variable statistics a study may hold (each some 450 bytes).
+    static constexpr std::int64_t MAX_STUDY_ENTRIES = 250000;
+    // Error-history points at most; consecutive steps are averaged into one point.
+    static constexpr int MAX_ERROR_POINTS = 1000;
+    // The lead word of the .bvf: the layout version of what this trainer writes in the fields
+    // the viewer only carries.
+    static constexpr std::int32_t LEAD_WORD = 1;
+
+    static int InitialRadius(int side);
+    static int NeighborCountFor(std::int64_t steps, int radius);
+    static int StepsPerPointFor(std::int64_t steps);
+
+  private:
+    // One record through the network; the best cell, or -1 when the network refused it.
+    int Present(const std::vector<double>& values);
+    // Rewinds and counts kept and deleted records into the summary.
+    TrainingResult CountRecords();
+    TrainingResult MiningFileFailed(const std::string& problem) const;
+    TrainingResult VisFileFailed(const std::string& problem) const;
+    TrainingResult OutOfOrder() const;
+
+    BdfFile& File_;
+    Profile* Profile_ = nullptr;
+    std::vector<int> Mining_;
+    Settings Settings_;
+    Summary Summary_;
+    std::unique_ptr<RecordScaler> Scaler_;
+    std::unique_ptr<Network> Net_;
+    Layer* Input_ = nullptr;
+    Layer* Map_ = nullptr;
+    std::vector<double> History_;
+    std::unique_ptr<VisStudy> BaseStudy_;
+    std::vector<double> Values_;
+};

@@ -1,0 +1,224 @@
+#include "classlib/training/MapTrainer.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+
+#include "classlib/kohonen/Layer.h"
+#include "classlib/kohonen/Neuron.h"
+#include "classlib/training/RecordScaler.h"
+#include "classlib/visual/VisFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/training/TrainingFixtures.h"
+
+namespace {
+
+using namespace training_test;
+
+struct Refusal {
+    const char* Case;
+    std::function<void(MapTrainer::Settings&, std::vector<int>&, Shape&)> Change;
+    bool OnVisFile;  // the problem names the .bvf, else the mining file
+    std::string Problem;
+};
+
+TEST(MapTrainer, RefusesWhatCannotBeTrainedBeforeTouchingAnyFile) {
+    const std::vector<Refusal> refusals = {
+        {"unscanned profile", [](auto&, auto&, Shape& f) { f.Scanned = false; }, false,
+         "its profile has not been scanned completely"},
+        {"no mining variables", [](auto&, auto& m, auto&) { m.clear(); }, false,
+         "no mining variables chosen (kvmine select FILE VAR...)"},
+        {"more inputs than a neuron has", [](auto&, auto& m, auto&) { m.assign(51, X); }, false,
+         "more mining variables than a map neuron takes (50)"},
+        {"a character variable", [](auto&, auto& m, auto&) { m.push_back(NAME); }, false,
+         "mining variable \"Name\" is not numeric"},
+        {"side 1", [](auto& s, auto&, auto&) { s.Side = 1; }, true,
+         "the map side must lie between 2 and 100"},
+        {"side 101", [](auto& s, auto&, auto&) { s.Side = 101; }, true,
+         "the map side must lie between 2 and 100"},
+        {"no epoch", [](auto& s, auto&, auto&) { s.Epochs = 0; }, true,
+         "at least one epoch is needed"},
+        {"one segment", [](auto& s, auto&, auto&) { s.Segments = 1; }, true,
+         "the segment count must lie between 2 and 40"},
+        {"more segments than cells",
+         [](auto& s, auto&, auto&) {
+             s.Side = 2;
+             s.Segments = 5;
+         },
+         true, "the segment count must lie between 2 and 4"},
+        {"a study too large",
+         [](auto& s, auto&, Shape& f) {
+             s.Side = 100;
+             f.Extra = 21;  // 10,001 segments x 25 variables
+         },
+         true, "a map of 10000 cells over 25 variables is too large to study"},
+        {"every record deleted", [](auto&, auto&, Shape& f) { f.AllDeleted = true; }, false,
+         "no record left to train on (all records are deleted)"},
+        {"more steps than the network counts",
+         [](auto& s, auto&, auto&) { s.Epochs = INT_MAX / (RECORDS - DELETED) + 1; }, false,
+         "records x epochs exceeds the step counter of the network"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.Case);
+        Sandbox box;
+        MapTrainer::Settings settings;
+        settings.VisFile = box.Work().File("map.bvf");
+        std::vector<int> mining = {X, Y};
+        Shape shape;
+        r.Change(settings, mining, shape);
+        const std::string ydf = box.Work().File("train.ydf");
+        TrainingFile t(ydf, shape);
+        ASSERT_TRUE(t.Ok);
+        const auto before = ReadFileBytes(ydf);
+
+        MapTrainer::Summary summary;
+        const TrainingResult result = MapTrainer::Run(t.File, mining, settings, nullptr, summary);
+        EXPECT_EQ(result.Code(), TrainingResult::FAILED);
+        EXPECT_EQ(result.File(), r.OnVisFile ? settings.VisFile : ydf);
+        EXPECT_EQ(result.Problem(), r.Problem);
+        EXPECT_FALSE(std::filesystem::exists(settings.VisFile));
+        EXPECT_EQ(ReadFileBytes(ydf), before);
+    }
+}
+
+TEST(MapTrainer, StepsOutOfOrderFailInsteadOfRunningOnNothing) {
+    Sandbox box;
+    TrainingFile t(box.Work().File("train.ydf"));
+    ASSERT_TRUE(t.Ok);
+    MapTrainer trainer(t.File, {X, Y}, {});
+    EXPECT_EQ(trainer.BuildNetwork().Problem(), "training steps called out of order");
+    ASSERT_TRUE(trainer.Validate().Ok());
+    EXPECT_EQ(trainer.Train(nullptr).Code(), TrainingResult::FAILED);
+    ASSERT_TRUE(trainer.BuildNetwork().Ok());
+    EXPECT_EQ(trainer.Assign(nullptr).Code(), TrainingResult::FAILED);
+    VisFile vis;
+    EXPECT_EQ(trainer.Assemble(vis, nullptr).Code(), TrainingResult::FAILED);
+}
+
+// What a training writes depends on its seed alone, not on what the thread drew before.
+TEST(MapTrainer, TheSeedAloneDecidesTheMap) {
+    Sandbox box;
+    const auto train = [&](const std::string& name, std::uint32_t seed) {
+        TrainingFile t(box.Work().File("train.ydf"));  // its path is part of the .bvf
+        EXPECT_TRUE(t.Ok);
+        MapTrainer::Settings settings;
+        settings.VisFile = box.Work().File(name + ".bvf");
+        settings.Side = 4;
+        settings.Epochs = 2;
+        settings.Seed = seed;
+        MapTrainer::Summary summary;
+        EXPECT_TRUE(MapTrainer::Run(t.File, {X, Y}, settings, nullptr, summary).Ok());
+        return ReadFileBytes(settings.VisFile);
+    };
+    const auto first = train("first", WeightGenerator::FIRST_STATE);
+    for (int i = 0; i < 5; ++i)
+        NextWeightDraw();
+    EXPECT_EQ(train("again", WeightGenerator::FIRST_STATE), first);
+    const auto other = train("other", 12345);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(train("other-again", 12345), other);
+}
+
+TEST(MapTrainer, TheAssembledFileReadsBackAsAssembled) {
+    Sandbox box;
+    const std::string ydf = box.Work().File("train.ydf");
+    TrainingFile t(ydf);
+    ASSERT_TRUE(t.Ok);
+    MapTrainer::Settings settings;
+    settings.VisFile = box.Work().File("map.bvf");
+    settings.Side = 3;
+    settings.Epochs = 2;
+    settings.Segments = 3;
+    MapTrainer trainer(t.File, {X, Y}, settings);
+    ASSERT_TRUE(trainer.Validate().Ok());
+    ASSERT_TRUE(trainer.BuildNetwork().Ok());
+    ASSERT_TRUE(trainer.Train(nullptr).Ok());
+    ASSERT_TRUE(trainer.Assign(nullptr).Ok());
+    VisFile vis;
+    ASSERT_TRUE(trainer.Assemble(vis, nullptr).Ok());
+
+    const MapTrainer::Summary& s = trainer.GetSummary();
+    EXPECT_EQ(s.Records, RECORDS - DELETED);
+    EXPECT_EQ(s.Deleted, DELETED);
+    EXPECT_EQ(s.Steps, 2 * (RECORDS - DELETED));
+    EXPECT_EQ(s.Cells, 9);
+    EXPECT_EQ(s.Segments, 3);
+    EXPECT_EQ(s.StepsPerPoint, 1);
+    EXPECT_EQ(s.ErrorPoints, s.Steps);
+
+    ASSERT_EQ(vis.Write(settings.VisFile), 0);
+    VisFile back;
+    ASSERT_EQ(back.Read(settings.VisFile), 0);
+    EXPECT_EQ(back.MiningFilePath, ydf);
+    EXPECT_EQ(back.MiningNames, (std::vector<std::string>{"X", "Y"}));
+    EXPECT_EQ(back.MiningIndexes, (std::vector<std::int32_t>{X, Y}));
+    EXPECT_EQ(back.Side, 3);
+    EXPECT_EQ(back.SegmentCount, 3);
+    EXPECT_EQ(back.BaseStudy->Segments[0].SelectedTotals[0], RECORDS - DELETED);
+    EXPECT_EQ(back.BaseStudy->StudyWord1, DELETED);
+    EXPECT_EQ(back.Errors->StorageSize, s.ErrorPoints);
+
+    // Every kept record holds its cell, and the cells' hit counts add up to the kept records.
+    std::vector<int> hits(9, 0);
+    ASSERT_EQ(t.File.Rewind(), 0);
+    while (t.File.ReadNextLine(0) > 0) {
+        const int cell = t.File.GetClusterId();
+        if (t.File.GetLineStatus() == 'D') {
+            EXPECT_EQ(cell, -1);
+        } else {
+            ASSERT_GE(cell, 0);
+            ASSERT_LT(cell, 9);
+            ++hits[static_cast<std::size_t>(cell)];
+        }
+    }
+    for (int k = 0; k < 9; ++k) {
+        const Neuron& cell = *back.Kohonen->GetNeuron(k);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(cell.GetWeight(i), vis.Kohonen->GetNeuron(k)->GetWeight(i));
+        EXPECT_EQ(cell.GetHitCount(), hits[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(back.BaseStudy->Segments[static_cast<std::size_t>(k + 1)].SelectedTotals[0],
+                  hits[static_cast<std::size_t>(k)]);
+    }
+}
+
+TEST(MapTrainer, ACancelledSegmentationWritesNoFile) {
+    Sandbox box;
+    TrainingFile t(box.Work().File("train.ydf"));
+    ASSERT_TRUE(t.Ok);
+    MapTrainer::Settings settings;
+    settings.VisFile = box.Work().File("map.bvf");
+    settings.Side = 3;
+    settings.Epochs = 1;
+    RecordingProgress progress;
+    progress.CancelAfter = 0;  // the record counts stay below 1000: the restarts see it first
+    MapTrainer::Summary summary;
+    const TrainingResult result = MapTrainer::Run(t.File, {X, Y}, settings, &progress, summary);
+    EXPECT_EQ(result.Code(), TrainingResult::CANCELLED);
+    EXPECT_EQ(result.File(), settings.VisFile);
+    EXPECT_EQ(result.Problem(), "segmentation cancelled");
+    EXPECT_FALSE(std::filesystem::exists(settings.VisFile));
+}
+
+TEST(RecordScaler, MapsTheAdjustedRangeOntoZeroToOne) {
+    Sandbox box;
+    TrainingFile t(box.Work().File("train.ydf"));
+    ASSERT_TRUE(t.Ok);
+    const RecordScaler scaler(*t.File.GetProfile(), {X, FLAT});
+    struct Case {
+        int Variable;
+        double Value, Scaled;
+    };
+    for (const Case& c : std::vector<Case>{{X, 0.0, 0.0},
+                                           {X, 6.75, 0.5},
+                                           {X, 13.5, 1.0},
+                                           {X, -3.0, 0.0},
+                                           {X, 40.0, 1.0},
+                                           {FLAT, 2.0, 0.0},  // one value: no range
+                                           {FLAT, 9.0, 0.0}}) {
+        EXPECT_EQ(scaler.Scaled(c.Variable, c.Value), c.Scaled) << c.Variable << " " << c.Value;
+    }
+}
+
+}  // namespace
