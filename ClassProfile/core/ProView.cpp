@@ -63,8 +63,33 @@ std::string ProView::Start(std::string_view commandLine) {
         base = CurrentDirectory();
     }
     HelpDirectory_ = base + "/Help";
-    Request_ = ReadLaunchCommandLine(commandLine, true);
+    ReadCommandLine(commandLine);
     return FileToOpen(commandLine, Request_);
+}
+
+void ProView::ReadCommandLine(std::string_view commandLine) {
+    // Up to the first empty token; the file named by "CURRENT_FILE" ends the reading, so what
+    // follows it never changes the return program.
+    Request_ = LaunchRequest();
+    std::string token;
+    std::size_t pos = 0;
+    for (;;) {
+        pos += GetQuotedToken(commandLine.substr(pos), token, LAUNCH_TOKEN_CAPACITY);
+        if (token.empty())
+            return;
+        if (token == "RETURN_NAME") {
+            Request_.Recognised = true;
+            pos +=
+                GetQuotedToken(commandLine.substr(pos), Request_.ReturnName, LAUNCH_TOKEN_CAPACITY);
+        } else if (token == "CURRENT_FILE") {
+            Request_.Recognised = true;
+            GetQuotedToken(commandLine.substr(pos), Request_.CurrentFile, LAUNCH_TOKEN_CAPACITY);
+            return;
+        } else if (token == "DEBUG") {
+            Request_.Recognised = true;
+            Request_.Debug = true;
+        }
+    }
 }
 
 // ---- Opening a file ----

@@ -77,6 +77,7 @@ class ProView {
     static constexpr const char* SELECTION_OPTION = "KohSel";
 
   private:
+    void ReadCommandLine(std::string_view commandLine);
     void InitVars();
     void ShowReadError(int error);
     void FillNames();

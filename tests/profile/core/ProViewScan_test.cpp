@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "ClassProfile/core/ProView.h"
+#include "ClassProfile/core/ProfileLayout.h"
+#include "ClassProfile/core/ProfileTexts.h"
+#include "classlib/base/CommandTarget.h"
+#include "tests/profile/core/FakeProfileView.h"
+#include "tests/profile/core/ProfileFixtures.h"
+#include "tests/support/TestSupport.h"
+
+using namespace ProfileControls;
+
+namespace {
+
+// Collects the scans' completion commands; the test hands them to the explorer in order, as
+// the window's event loop would.
+class CommandQueue : public CommandTarget {
+  public:
+    void PostCommand(int command, long) override {
+        std::lock_guard<std::mutex> lock(Mutex_);
+        Commands_.push_back(command);
+    }
+    int Take() {
+        std::lock_guard<std::mutex> lock(Mutex_);
+        if (Commands_.empty())
+            return 0;
+        const int command = Commands_.front();
+        Commands_.pop_front();
+        return command;
+    }
+
+  private:
+    std::mutex Mutex_;
+    std::deque<int> Commands_;
+};
+
+// Output of a command and its exit status.
+std::string RunCommand(const std::string& command, int& status) {
+    std::string out;
+    if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        status = pclose(pipe);
+    } else {
+        status = -1;
+    }
+    return out;
+}
+
+class ProViewScanTest : public ::testing::Test {
+  protected:
+    void Open(int records) {
+        Path = Box.Work().File("scan.ydf");
+        ASSERT_EQ(WriteExplorerFile(Path, records, {"Age"}), 0);
+        ASSERT_EQ(View.OpenFile(Path), 1);
+        Messages.Shown.clear();
+    }
+    void Select(int variable) {
+        Screen.SelectVariable(variable);
+        View.ListSelectionChanged();
+    }
+    // Hands each completion command to the explorer until the chain ends; the last command.
+    int FinishScans() {
+        for (;;) {
+            View.GetProfile()->WaitForScan();
+            const int command = Queue.Take();
+            if (command == 0)
+                return 0;
+            View.HandleCommand(command);
+            if (command != COMMAND_RESCAN_DONE)
+                return command;
+        }
+    }
+
+    Sandbox Box;
+    RecordingMessages Messages;
+    RecordingLauncher Launcher;
+    FakeProfileView Screen;
+    CommandQueue Queue;
+    ProView View{Screen, Launcher, &Queue};
+    std::string Path;
+};
+
+}  // namespace
+
+TEST_F(ProViewScanTest, RescanShowsWhatTheBatchToolReadsFromTheFile) {
+    Open(40);
+    Select(1);  // Income: a missing value deletes its record
+    Screen.Checks[USE_MEAN] = false;
+    Screen.Checks[DELETE_RECORD] = true;
+    Select(4);  // Spend: values above 4 become the mean
+    Screen.Checks[GREATER_THAN] = true;
+    Screen.Texts[ABOVE_LIMIT] = "4";
+
+    View.HandleCommand(RESCAN_FILE);
+    EXPECT_TRUE(View.ScanRunning());
+    EXPECT_TRUE(Screen.ScanRunning);
+    // While it runs, the commands that would touch the file or the profile do nothing.
+    View.Next();
+    View.HandleCommand(UPDATE_FILE);
+    EXPECT_FALSE(View.MayClose());
+    EXPECT_EQ(View.CurrentVariable(), 4);
+
+    EXPECT_EQ(FinishScans(), COMMAND_SCAN_DONE);
+    EXPECT_FALSE(View.ScanRunning());
+    EXPECT_FALSE(Screen.ScanRunning);
+    EXPECT_FALSE(View.FiltersChanged());
+    EXPECT_EQ(Messages.Shown.back().first, "File Has Been Updated/Created");
+
+    int status = 0;
+    const std::string text =
+        RunCommand(std::string(KVMINE_PROGRAM) + " info --json " + Path, status);
+    ASSERT_EQ(status, 0) << text;
+    const auto info = nlohmann::json::parse(text);
+    EXPECT_EQ(info["deleted_count"].get<int>(), 10);
+    for (int v : {0, 1, 3, 4}) {
+        Select(v);
+        const auto& var = info["variables"][v];
+        const bool integer = var["type"] == "I";
+        EXPECT_EQ(Screen.Texts[DELETED], ProfileTexts::Count(info["deleted_count"].get<int>()));
+        EXPECT_EQ(Screen.Texts[DELETED_PERCENT], ProfileTexts::Percent(10, 40));
+        EXPECT_EQ(Screen.Texts[SUBSTITUTED],
+                  ProfileTexts::Count(var["lines_substituted"].get<int>()));
+        EXPECT_EQ(Screen.Texts[MISSING], ProfileTexts::WideCount(var["missing"].get<int>()));
+        EXPECT_EQ(Screen.Texts[BASE_MEAN], ProfileTexts::Statistic(var["mean_base"]));
+        EXPECT_EQ(Screen.Texts[ADJ_MEAN], ProfileTexts::Statistic(var["mean_adjusted"])) << v;
+        EXPECT_EQ(Screen.Texts[ADJ_STD_DEV], ProfileTexts::Statistic(var["std_adjusted"])) << v;
+        EXPECT_EQ(Screen.Texts[ADJ_VARIANCE], ProfileTexts::Statistic(var["variance_adjusted"]));
+        EXPECT_EQ(Screen.Texts[ADJ_MAXIMUM],
+                  integer ? ProfileTexts::IntExtreme(var["max_adjusted"].get<int>())
+                          : ProfileTexts::RealExtreme(var["max_adjusted"].get<double>()))
+            << v;
+        EXPECT_EQ(Screen.Items[1], ProfileTexts::ListItem(false, "Income", true,
+                                                          var["correlations"][1].get<double>()))
+            << v;
+    }
+    EXPECT_EQ(info["variables"][1]["lines_substituted"].get<int>(), 10);
+    EXPECT_GT(info["variables"][4]["lines_substituted"].get<int>(), 0);
+}
+
+TEST_F(ProViewScanTest, CancelledRescanSaysSoAndGoesBackToTheFirstVariable) {
+    RecordingProgress progress;
+    progress.CancelAfter = 1;
+    SetCurrentProgress(&progress);
+    Open(250);
+    Select(3);
+    View.HandleCommand(RESCAN);
+    EXPECT_EQ(FinishScans(), COMMAND_RESCAN_FAILED);
+    SetCurrentProgress(nullptr);
+    EXPECT_EQ(Messages.Shown.back(),
+              std::make_pair(std::string("Rescan Action Canceled"), std::string("Note:")));
+    EXPECT_EQ(View.CurrentVariable(), 0);
+    EXPECT_EQ(Screen.Selected, 0);
+    EXPECT_EQ(Screen.Texts[NAME], "AgeGroup");
+    EXPECT_FALSE(View.ScanRunning());
+    EXPECT_EQ(progress.Events.front(), std::make_pair(std::string("visible"), std::string("1")));
+    EXPECT_EQ(progress.Events.back(), std::make_pair(std::string("visible"), std::string("0")));
+}
+
+TEST_F(ProViewScanTest, ChoiceWrittenByTheExplorerTrainsAMap) {
+    Open(30);
+    Select(1);
+    Screen.Choice = 1;  // Income
+    View.MiningChoiceChanged();
+    Select(4);
+    Screen.Choice = 1;  // Spend
+    View.MiningChoiceChanged();
+    View.HandleCommand(UPDATE_FILE);
+
+    int status = 0;
+    const std::string out = RunCommand(std::string(KVMINE_PROGRAM) + " train " + Path + " " +
+                                           Box.Work().File("map.bvf") + " --side 3 --epochs 1",
+                                       status);
+    EXPECT_EQ(status, 0) << out;
+    BdfFile file(Path);
+    ASSERT_EQ(file.Open(), 0);
+    EXPECT_EQ(file.GetOption("KohSel", 0), "Income");
+    EXPECT_EQ(file.GetOption("KohSel", 1), "Age");
+    EXPECT_EQ(file.GetOption("KohSel", 2), "Spend");
+}
