@@ -46,8 +46,6 @@ ProfileWindow::ProfileWindow(Launcher& launcher, QWidget* parent)
 ProfileWindow::~ProfileWindow() {
     // The scan's completion command is posted to this window: let it end first.
     Core_.WaitForScan();
-    delete Filter_;
-    delete Strings_;
 }
 
 void ProfileWindow::BuildMenu() {
@@ -81,8 +79,9 @@ void ProfileWindow::BuildMenu() {
 
 ControlPane* ProfileWindow::MakeSideWindow(const std::vector<ControlSpec>& table, int width,
                                            int height, const char* title, const char* name) {
-    auto* window = new ControlPane(table, width, height, nullptr);
-    window->setWindowFlag(Qt::Window);
+    // Own windows, but children of the main window: they stay above it and go with it.
+    auto* window = new ControlPane(table, width, height, this);
+    window->setWindowFlags(Qt::Tool);
     window->setWindowTitle(title);
     window->setObjectName(name);
     window->setFont(font());
