@@ -1,6 +1,6 @@
 # Fails when a file of a core layer includes a Qt header.
 set(_bad "")
-foreach(_dir classlib/base classlib/mining classlib/kohonen classlib/visual classlib/training ClassBuilder/core Installer/core)
+foreach(_dir classlib/base classlib/mining classlib/kohonen classlib/visual classlib/training ClassBuilder/core Installer/core ClassProfile/core)
   file(GLOB_RECURSE _files ${ROOT}/${_dir}/*.h ${ROOT}/${_dir}/*.cpp)
   foreach(_f ${_files})
     file(STRINGS ${_f} _hits REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")

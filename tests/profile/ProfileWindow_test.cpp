@@ -1,5 +1,6 @@
 #include "ClassProfile/ProfileWindow.h"
 
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ClassProfile/ControlPane.h"
 #include "ClassProfile/core/ProfileLayout.h"
@@ -88,11 +88,11 @@ TEST_F(ProfileWindowTest, WindowMenuAndControlsAreAsLaidOut) {
             EXPECT_EQ(a->text(QAccessible::Name).toStdString(), spec.AccessibleName);
         }
     }
-    QAccessibleInterface* next = QAccessible::queryAccessibleInterface(
-        Window.Screen()->Control(NEXT));
+    QAccessibleInterface* next =
+        QAccessible::queryAccessibleInterface(Window.Screen()->Control(NEXT));
     ASSERT_NE(next->actionInterface(), nullptr);
-    EXPECT_TRUE(next->actionInterface()->actionNames().contains(
-        QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(
+        next->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     EXPECT_EQ(Window.FilterWindow()->windowTitle(), "Variable Filter");
     EXPECT_EQ(Window.StringsWindow()->windowTitle(), "Character Strings");
 }
