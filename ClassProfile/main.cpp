@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
     // Read before QApplication, which takes its own options out of argv.
     const std::string commandLine = JoinArguments(argc, argv);
+    PlaceLogInBaseDirectory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("KvProfile");
 

@@ -5,6 +5,7 @@
 #include "Installer/SetupWindow.h"
 #include "Installer/core/Installer.h"
 #include "Installer/core/PosixToolRunner.h"
+#include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/gui/QtUserMessages.h"
 #include "classlib/gui/WindowScreenshot.h"
@@ -23,6 +24,7 @@ std::string SourceDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PlaceLogInBaseDirectory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Setup");
     // Every way out, closing the window included, goes through SetupWindow::Exit with its code.

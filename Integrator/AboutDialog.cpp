@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Integrator/ControlCenter.h"
+#include "Integrator/core/ControlCenter.h"
 #include "classlib/base/Routines.h"
 #include "classlib/gui/CreateNamedFont.h"
 

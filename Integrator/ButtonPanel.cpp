@@ -5,6 +5,7 @@
 
 #include "Integrator/ButtonArt.h"
 #include "Integrator/PictureButton.h"
+#include "Integrator/core/ControlCenter.h"
 #include "classlib/gui/CreateNamedFont.h"
 
 namespace {
@@ -18,11 +19,11 @@ QFont CaptionFont() {
 const std::array<ButtonPanel::Slot, ButtonPanel::SLOTS>& ButtonPanel::Table() {
     static const std::array<Slot, SLOTS> table = {{
         {0, "", "", "", 0},
-        {1, "Load Data", "BUILDERUP", "BUILDERDOWN", 40},
-        {2, "Explore", "EXPLOREUP", "EXPLOREDOWN", 230},
-        {3, "Cluster", "CLUSTERUP", "CLUSTERDOWN", 420},
+        {ControlCenter::BUTTON_LOAD_DATA, "Load Data", "BUILDERUP", "BUILDERDOWN", 40},
+        {ControlCenter::BUTTON_EXPLORE, "Explore", "EXPLOREUP", "EXPLOREDOWN", 230},
+        {ControlCenter::BUTTON_CLUSTER, "Cluster", "CLUSTERUP", "CLUSTERDOWN", 420},
         {0, "", "", "", 0},
-        {5, "Visualize", "VISUALIZEUP", "VISUALIZEDOWN", 610},
+        {ControlCenter::BUTTON_VISUALIZE, "Visualize", "VISUALIZEUP", "VISUALIZEDOWN", 610},
     }};
     return table;
 }

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <string>
 
-#include "Integrator/ControlCenter.h"
 #include "Integrator/IntegratorWindow.h"
+#include "Integrator/core/ControlCenter.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/UserMessages.h"

@@ -1,7 +1,23 @@
-# Fails when a file of a core layer includes a Qt header.
+# Fails when a file of a Qt-free layer includes a Qt header. The layers are found anew at every
+# run: each program's core folder (<Program>/core) and every classlib layer except gui.
+#   cmake -DROOT=<source tree> -P CheckNoQt.cmake
+cmake_minimum_required(VERSION 3.25)
+file(GLOB _cores LIST_DIRECTORIES true ${ROOT}/*/core)
+file(GLOB _classlib LIST_DIRECTORIES true ${ROOT}/classlib/*)
+set(_layers "")
+foreach(_dir ${_cores} ${_classlib})
+  get_filename_component(_name ${_dir} NAME)
+  if(IS_DIRECTORY ${_dir} AND NOT (_dir IN_LIST _classlib AND _name STREQUAL "gui"))
+    list(APPEND _layers ${_dir})
+  endif()
+endforeach()
+if(NOT _layers)
+  message(FATAL_ERROR "No Qt-free layer found below ${ROOT}")
+endif()
+
 set(_bad "")
-foreach(_dir classlib/base classlib/mining classlib/kohonen classlib/visual classlib/training ClassBuilder/core Installer/core ClassProfile/core)
-  file(GLOB_RECURSE _files ${ROOT}/${_dir}/*.h ${ROOT}/${_dir}/*.cpp)
+foreach(_dir ${_layers})
+  file(GLOB_RECURSE _files ${_dir}/*.h ${_dir}/*.cpp)
   foreach(_f ${_files})
     file(STRINGS ${_f} _hits REGEX "^[ \t]*#[ \t]*include[ \t]*<Q")
     if(_hits)
@@ -12,3 +28,5 @@ endforeach()
 if(_bad)
   message(FATAL_ERROR "Qt included by a core layer: ${_bad}")
 endif()
+list(JOIN _layers " " _checked)
+message(STATUS "Qt-free: ${_checked}")

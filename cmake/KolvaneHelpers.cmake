@@ -38,3 +38,27 @@ function(kolvane_tests prefix)
                  TIMEOUT 300)
   endforeach()
 endfunction()
+
+# A program folder: core/ holds the program's Qt-free logic (always built, tested without Qt);
+# with the GUI, the folder's widgets form a library and main.cpp the executable.
+#   kolvane_program(EXECUTABLE exe CORE core_lib [CORE_LIBS lib...] WINDOW window_lib
+#                   [WINDOW_LIBS lib...])
+# A part not written yet (no core/ sources, no main.cpp) is left out.
+function(kolvane_program)
+  cmake_parse_arguments(KP "" "EXECUTABLE;CORE;WINDOW" "CORE_LIBS;WINDOW_LIBS" ${ARGN})
+  set(_dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB _core_src CONFIGURE_DEPENDS ${_dir}/core/*.cpp)
+  set(_window_libs ${KP_WINDOW_LIBS})
+  if(_core_src)
+    kolvane_layer(${KP_CORE} ${_dir}/core ${KP_CORE_LIBS})
+    # The core is no Qt target: moc would only add a generated source to it.
+    set_target_properties(${KP_CORE} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    list(PREPEND _window_libs ${KP_CORE})
+  endif()
+  if(KOLVANE_GUI AND EXISTS ${_dir}/main.cpp)
+    kolvane_layer(${KP_WINDOW} ${_dir} ${_window_libs})
+    file(GLOB _qrc CONFIGURE_DEPENDS ${_dir}/*.qrc)
+    add_executable(${KP_EXECUTABLE} ${_dir}/main.cpp ${_qrc})
+    target_link_libraries(${KP_EXECUTABLE} PRIVATE ${KP_WINDOW})
+  endif()
+endfunction()

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "classlib/base/DiagnosticLog.h"
 #include "classlib/base/Fatal.h"
-#include "classlib/base/Routines.h"
 
 namespace {
 

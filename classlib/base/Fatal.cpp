@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "classlib/base/Routines.h"
+#include "classlib/base/DiagnosticLog.h"
 
 void Fatal(int code, std::string_view line) {
     WriteLog(line);

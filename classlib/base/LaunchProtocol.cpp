@@ -3,7 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "classlib/base/DiagnosticLog.h"
+#include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
+
+void PlaceLogInBaseDirectory() {
+    std::string baseDir;
+    if (GetDirectory(3, baseDir, static_cast<int>(LAUNCH_TOKEN_CAPACITY)) == 0)
+        DiagnosticLog::SetDirectory(baseDir);
+}
 
 std::string Quoted(std::string_view text) {
     std::string out;

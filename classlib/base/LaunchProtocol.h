@@ -21,6 +21,10 @@ inline constexpr const char* BUILDER_PROGRAM = "KvBuilder";
 inline constexpr const char* EXPLORER_PROGRAM = "KvProfile";
 inline constexpr const char* VIEWER_PROGRAM = "KvViewer";
 
+// Hands the log the base directory (directory id 3) when one is set; every program does this
+// first, so the log lands below the installation as it always has.
+void PlaceLogInBaseDirectory();
+
 // The text in double quotes, as every protocol argument is written.
 std::string Quoted(std::string_view text);
 // base + "/" + program.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "classlib/base/Routines.h"
+#include "classlib/base/DiagnosticLog.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "classlib/base/DiagnosticLog.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/SettingsStore.h"
 

@@ -1,74 +1,8 @@
 #include "classlib/base/Routines.h"
 
-#include <cstdarg>
-#include <mutex>
+#include <algorithm>
 
 #include "classlib/base/Fatal.h"
-#include "classlib/base/Registry.h"
-
-namespace {
-
-std::mutex LogMutex;
-std::string LogPathText = "MineLog.txt";
-bool PathResolved = false;
-
-// Caller holds LogMutex.
-void ResolveLogPath() {
-    std::string dir;
-    // An empty value would put the log at the file system's root; keep the current directory.
-    if (GetDirectory(3, dir, 300) == 0 && !dir.empty()) {
-        LogPathText = dir + "/MineLog.txt";
-    }
-}
-
-}  // namespace
-
-void WriteLog(std::string_view text) {
-    std::lock_guard lock(LogMutex);
-    if (!PathResolved) {
-        ResolveLogPath();
-        PathResolved = true;
-    }
-    std::FILE* f = std::fopen(LogPathText.c_str(), "a");
-    if (!f) {
-        LogPathText = "MineLog.txt";
-        f = std::fopen(LogPathText.c_str(), "a");
-        if (!f)
-            return;
-    }
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
-
-void LogF(const char* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    WriteLog(buffer);
-}
-
-void ClearLog() {
-    std::lock_guard lock(LogMutex);
-    ResolveLogPath();
-    std::FILE* f = std::fopen(LogPathText.c_str(), "w");
-    if (!f)
-        return;
-    std::fputs("<--Mine Log --> Started\n", f);
-    std::fclose(f);
-}
-
-std::string LogPath() {
-    std::lock_guard lock(LogMutex);
-    return LogPathText;
-}
-
-void ResetLogPath() {
-    std::lock_guard lock(LogMutex);
-    LogPathText = "MineLog.txt";
-    PathResolved = false;
-}
 
 std::size_t GetToken(std::string_view text, std::string& out, std::size_t limit) {
     const std::size_t n = std::min(limit, text.size());

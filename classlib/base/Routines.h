@@ -4,22 +4,13 @@
 #include <string>
 #include <string_view>
 
-// The diagnostic log and the text routines shared by every program.
-// A "blank" is the space character only; tabs are ordinary characters here.
+// Most modules reach WriteLog through this header, so it still brings the log's names.
+#include "classlib/base/DiagnosticLog.h"
+
+// The text routines shared by every program: tokens of command lines, settings values and
+// description files. A "blank" is the space character only; tabs are ordinary characters here.
 
 constexpr int MAX_STRING_LENGTH = 5000;
-
-// Appends the text unchanged to the log; never fails visibly. Each message stays whole when
-// threads log at once, and is on disk when the call returns.
-void WriteLog(std::string_view text);
-// printf-style WriteLog; each call formats into its own buffer.
-void LogF(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Truncates the log and writes the start line. Only the control center calls it.
-void ClearLog();
-// The log's current path ("MineLog.txt" until the base directory is known).
-std::string LogPath();
-// Forgets the resolved path, so the next write asks the settings store again (tests).
-void ResetLogPath();
 
 // Blank-delimited token: returns the offset in text after the token (and its one delimiter).
 std::size_t GetToken(std::string_view text, std::string& out, std::size_t limit);

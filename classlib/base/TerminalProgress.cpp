@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "classlib/base/Routines.h"
+#include "classlib/base/DiagnosticLog.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "classlib/base/DiagnosticLog.h"
 #include "classlib/base/Registry.h"
-#include "classlib/base/Routines.h"
 
 namespace {
 
@@ -169,24 +169,34 @@ bool ParseUpdateServer(std::string_view setting, UpdateServer& server) {
     return true;
 }
 
-int RunUpdateCheck(const UpdateServer& server, int timeoutMilliseconds, std::string& value) {
+int SystemResolve(const std::string& host, in_addr& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return -1;
+    sockaddr_in first{};
+    std::memcpy(&first, found->ai_addr, sizeof first);
+    freeaddrinfo(found);
+    address = first.sin_addr;
+    return 0;
+}
+
+int RunUpdateCheck(const UpdateServer& server, int timeoutMilliseconds, std::string& value,
+                   const HostResolver& resolve) {
     value.clear();
     Socket sock;
     if (sock.Fd() < 0) {
         WriteLog("Integrator() - Comm300\n");
         return -1;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(server.Host.c_str(), nullptr, &hints, &found) != 0 || !found) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (resolve(server.Host, address.sin_addr) != 0) {
         WriteLog("Integrator() - Comm301\n");
         return -1;
     }
-    sockaddr_in address{};
-    std::memcpy(&address, found->ai_addr, sizeof address);
-    freeaddrinfo(found);
     address.sin_port = htons(static_cast<std::uint16_t>(server.Port));
 
     const Clock::time_point deadline =

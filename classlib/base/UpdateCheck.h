@@ -1,4 +1,6 @@
 #pragma once
+#include <netinet/in.h>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,9 +41,16 @@ struct UpdateServer {
 // "host" or "host:port". False for an empty host or a port outside 1..65535.
 bool ParseUpdateServer(std::string_view setting, UpdateServer& server);
 
+// Finds the IPv4 address of a host: 0 with address set, -1 when the name does not resolve.
+using HostResolver = std::function<int(const std::string& host, in_addr& address)>;
+// The system's resolver (numeric addresses need no name service).
+int SystemResolve(const std::string& host, in_addr& address);
+
 // Sends the request to server and scans the answer. 0 with value set when the marker was
-// found, -1 otherwise; each failure logs its "Integrator() - Comm..." line.
-int RunUpdateCheck(const UpdateServer& server, int timeoutMilliseconds, std::string& value);
+// found, -1 otherwise; each failure logs its "Integrator() - Comm..." line. The resolver is
+// a parameter so that tests do not depend on the machine's name service.
+int RunUpdateCheck(const UpdateServer& server, int timeoutMilliseconds, std::string& value,
+                   const HostResolver& resolve = SystemResolve);
 
 // Reads the server setting and runs the check; with no server set logs one line and returns
 // -1 without connecting.

@@ -169,6 +169,15 @@ void KMeansKernel::CheckClosest(const std::vector<Centroid>& centroids,
 
 void KMeansKernel::AssignAll(std::vector<Centroid>& centroids, std::vector<int>& winner,
                              std::vector<int>* closest) {
+    AssignEvery(centroids, winner, closest, true);
+}
+
+void KMeansKernel::AssignForDisplay(std::vector<Centroid>& centroids, std::vector<int>& winner) {
+    AssignEvery(centroids, winner, nullptr, false);
+}
+
+void KMeansKernel::AssignEvery(std::vector<Centroid>& centroids, std::vector<int>& winner,
+                               std::vector<int>* closest, bool strict) {
     ++Assignments;
     LoadCentroids(centroids);
     ResetSums(centroids);
@@ -191,8 +200,14 @@ void KMeansKernel::AssignAll(std::vector<Centroid>& centroids, std::vector<int>&
                 closestCell[std::size_t(j)] = n;
             }
         }
-        if (win < 0)
-            Fatal(1, "Negative winning index\n");
+        if (win < 0) {
+            if (strict)
+                Fatal(1, "Negative winning index\n");
+            // Kept in range; the restart's own first assignment sets both again.
+            Winner_[std::size_t(n)] = 0;
+            Lower_[std::size_t(n)] = 0.0;
+            continue;
+        }
         double second = std::numeric_limits<double>::infinity();
         for (int j = 0; j < K_; ++j) {
             if (j != win && d[j] < second)
@@ -203,7 +218,7 @@ void KMeansKernel::AssignAll(std::vector<Centroid>& centroids, std::vector<int>&
         winner[std::size_t(n)] = win;
         Accumulate(centroids[std::size_t(win)], n, best);
     }
-    for (int j = 0; j < K_; ++j) {
+    for (int j = 0; strict && j < K_; ++j) {
         if (closestCell[std::size_t(j)] < 0) {
             NoClosestCell(centroids[std::size_t(j)], j,
                           CellCount_ > 0
@@ -397,7 +412,7 @@ bool KMeansKernel::Run(int requested, CenterListArray& list, std::vector<Centroi
                 return false;
         }
         SelectCenters(requested, CellCount_, list);
-        AssignAll(current, winner, nullptr);
+        AssignForDisplay(current, winner);
         if (hook)
             hook(winner, current);
         for (int j = 0; j < requested; ++j) {

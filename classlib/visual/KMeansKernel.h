@@ -54,6 +54,11 @@ class KMeansKernel {
     // each centroid, ties to the lower cell.
     void AssignAll(std::vector<Centroid>& centroids, std::vector<int>& winner,
                    std::vector<int>* closest);
+    // The same for the assignment that only shows the centroids a restart starts from (all
+    // zero before the first restart, far from a map whose weights leave 0..1): its sums are
+    // reset by the restart's own assignment, so a cell with no centroid nearer than the limit
+    // stays unassigned (-1) instead of ending the process.
+    void AssignForDisplay(std::vector<Centroid>& centroids, std::vector<int>& winner);
 
     // The nearest cell of each centroid (-1 where none is nearer than the limit).
     std::vector<int> ClosestCells(const std::vector<Centroid>& centroids) const;
@@ -85,6 +90,8 @@ class KMeansKernel {
     void LoadCentroids(const std::vector<Centroid>& centroids);
     void CellDistances(int cell, double* out) const;
     void ResetSums(std::vector<Centroid>& centroids) const;
+    void AssignEvery(std::vector<Centroid>& centroids, std::vector<int>& winner,
+                     std::vector<int>* closest, bool strict);
     void Accumulate(Centroid& c, int cell, double distance) const;
     void CheckClosest(const std::vector<Centroid>& centroids,
                       const std::vector<int>& members) const;

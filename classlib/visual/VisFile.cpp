@@ -8,6 +8,8 @@
 #include "classlib/base/ColorTables.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/kohonen/Layer.h"
+#include "classlib/kohonen/Neuron.h"
 
 namespace {
 
@@ -20,6 +22,29 @@ int OpenError(VisFile& file, const std::string& path) {
     std::snprintf(text, sizeof text, "Error opening file: %s", path.c_str());
     Messages().ShowMessage(text, "Note:");
     return -1;
+}
+
+// A cell numbered above the segment count (a file saved by a manual segmentation that kept
+// the automatic numbers) would end the viewer at its next Redisplay: such cells are left
+// without a segment, as a cell the segmentation never reached, and the file opens.
+void RepairSegmentNumbers(Layer& map, int cells, int segments) {
+    int repaired = 0, firstCell = -1, firstSegment = 0;
+    for (int n = 0; n < cells; ++n) {
+        Neuron* cell = map.GetNeuron(n);
+        if (cell->GetGID() <= segments)
+            continue;
+        if (repaired++ == 0) {
+            firstCell = n;
+            firstSegment = cell->GetGID();
+        }
+        cell->SetGID(0);
+    }
+    if (repaired > 0) {
+        LogF(
+            "VisFile::Read() - %d cells had a segment number above the segment count %d "
+            "(first: cell %d, segment %d); they are left without a segment\n",
+            repaired, segments, firstCell, firstSegment);
+    }
 }
 
 }  // namespace
@@ -118,6 +143,7 @@ int VisFile::ReadBytes(std::span<const std::uint8_t> bytes, const std::string& p
         return OpenError(*this, path);
     Clusters->SetLayer(Kohonen);
     SegmentCount = segments;
+    RepairSegmentNumbers(*Kohonen, Side * Side, segments);
 
     Errors = std::make_unique<DispError>();
     if (Errors->ReadErrorFile(in) != 0) {

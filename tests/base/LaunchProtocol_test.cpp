@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "classlib/base/DiagnosticLog.h"
+#include "classlib/base/Registry.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -108,6 +110,17 @@ TEST(LaunchProtocol, PathsAndQuotes) {
     EXPECT_EQ(Quoted("RETURN_NAME"), "\"RETURN_NAME\"");
     EXPECT_EQ(Quoted(""), "\"\"");
     EXPECT_EQ(ProgramPath("/opt/kolvane", BUILDER_PROGRAM), "/opt/kolvane/KvBuilder");
+}
+
+TEST(LaunchProtocol, ProgramStartPutsTheLogBelowTheBaseDirectoryWhenOneIsSet) {
+    Sandbox box;
+    PlaceLogInBaseDirectory();
+    EXPECT_EQ(LogPath(), "MineLog.txt");
+    TempDir base;
+    ASSERT_EQ(SetDirectory(3, base.Path()), 0);
+    PlaceLogInBaseDirectory();
+    WriteLog("started\n");
+    EXPECT_EQ(ReadFileText(base.File("MineLog.txt")), "started\n");
 }
 
 }  // namespace

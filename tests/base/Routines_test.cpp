@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "classlib/base/Registry.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -116,18 +115,6 @@ TEST(GQT, ReadsQuotedTextsThenEof) {
     EXPECT_EQ(GQT(f, out), -1);
     std::fclose(f);
     EXPECT_NE(box.LogText().find("GQT returning from EOF\n"), std::string::npos);
-}
-
-TEST(WriteLog, GoesToCurrentDirectoryWithoutBaseDirAndBelowItWithOne) {
-    Sandbox box;
-    WriteLog("one\n");
-    EXPECT_EQ(ReadFileText(box.Work().File("MineLog.txt")), "one\n");
-    TempDir base;
-    ASSERT_EQ(SetDirectory(3, base.Path()), 0);
-    ResetLogPath();
-    ClearLog();
-    WriteLog("two\n");
-    EXPECT_EQ(ReadFileText(base.File("MineLog.txt")), "<--Mine Log --> Started\ntwo\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "classlib/base/UpdateCheck.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <vector>
 
 #include "classlib/base/Registry.h"
 #include "tests/base/UpdateTestServer.h"
@@ -105,21 +107,43 @@ TEST(UpdateCheck, ServerSetting) {
     }
 }
 
-TEST(UpdateCheck, AsksTheServerAndReadsTheValue) {
+// A name service that knows one host, at the loopback address, and records what it was asked.
+struct FakeResolver {
+    std::string Known;
+    std::vector<std::string> Asked;
+    HostResolver Resolver() {
+        return [this](const std::string& host, in_addr& address) {
+            Asked.push_back(host);
+            if (host != Known)
+                return -1;
+            address.s_addr = htonl(INADDR_LOOPBACK);
+            return 0;
+        };
+    }
+};
+
+TEST(UpdateCheck, AsksTheServerByNameAndReadsTheValue) {
     Sandbox box;
-    UpdateTestServer server(
-        {"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nVAL", "UE:1.1.1200\r\n"});
+    // The marker straddles the first 200-byte piece the client reads.
+    UpdateTestServer server("HTTP/1.1 200 OK\r\n\r\n" + std::string(176, 'x') +
+                            "VALUE:1.1.1200\r\n");
+    FakeResolver names{"updates.example.org", {}};
     std::string value;
-    EXPECT_EQ(RunUpdateCheck({"127.0.0.1", server.Port}, 3000, value), 0);
+    EXPECT_EQ(RunUpdateCheck({"updates.example.org", server.Port}, 3000, value, names.Resolver()),
+              0);
     EXPECT_EQ(value, "1.1.1200");
-    EXPECT_EQ(server.Request, UpdateRequest("127.0.0.1"));
+    EXPECT_TRUE(server.AcceptedWithin(std::chrono::milliseconds(0)));
+    // The Host line names the server as set, not the address it resolved to.
+    EXPECT_EQ(server.Request(), UpdateRequest("updates.example.org"));
+    EXPECT_EQ(names.Asked, std::vector<std::string>{"updates.example.org"});
 }
 
 TEST(UpdateCheck, SilentServerIsLeftAfterTheTimeLimit) {
     Sandbox box;
-    UpdateTestServer server({}, true);
+    UpdateTestServer server("", true);
     std::string value = "old";
     EXPECT_EQ(RunUpdateCheck({"127.0.0.1", server.Port}, 200, value), -1);
+    EXPECT_TRUE(server.AcceptedWithin(std::chrono::seconds(5)));
     EXPECT_EQ(value, "");
     EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm004 = 110\n"));
 }
@@ -129,10 +153,15 @@ TEST(UpdateCheck, FailuresOnlyLog) {
     std::string value;
     EXPECT_EQ(RunUpdateCheck({"127.0.0.1", UnusedLoopbackPort()}, 1000, value), -1);
     EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm302\n"));
-    EXPECT_EQ(RunUpdateCheck({"no-such-host.invalid", 80}, 1000, value), -1);
+    // A name the name service does not know: no connection is tried.
+    UpdateTestServer unused("VALUE:1 ");
+    FakeResolver names{"updates.example.org", {}};
+    EXPECT_EQ(RunUpdateCheck({"elsewhere.example.org", unused.Port}, 1000, value, names.Resolver()),
+              -1);
     EXPECT_TRUE(Contains(box.LogText(), "Integrator() - Comm301\n"));
+    EXPECT_FALSE(unused.AcceptedWithin(std::chrono::milliseconds(0)));
     // The server closing before any marker is no value and no error line.
-    UpdateTestServer empty({"HTTP/1.1 204 No Content\r\n\r\n"});
+    UpdateTestServer empty("HTTP/1.1 204 No Content\r\n\r\n");
     EXPECT_EQ(RunUpdateCheck({"127.0.0.1", empty.Port}, 1000, value), -1);
     EXPECT_FALSE(Contains(box.LogText(), "Comm004"));
 }
@@ -144,13 +173,13 @@ TEST(UpdateCheck, ServerComesFromTheSettings) {
     EXPECT_TRUE(
         Contains(box.LogText(), "Integrator() - No update server set, update check skipped\n"));
 
-    UpdateTestServer server({"VALUE:2.0.1 "});
+    UpdateTestServer server("VALUE:2.0.1 ");
     ASSERT_EQ(RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY,
                           "127.0.0.1:" + std::to_string(server.Port)),
               0);
     EXPECT_EQ(CheckForUpdate(3000, value), 0);
     EXPECT_EQ(value, "2.0.1");
-    EXPECT_EQ(server.Connections.load(), 1);
+    EXPECT_TRUE(server.AcceptedWithin(std::chrono::milliseconds(0)));
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "Integrator/AboutDialog.h"
 #include "Integrator/ButtonArt.h"
 #include "Integrator/ButtonPanel.h"
-#include "Integrator/ControlCenter.h"
 #include "Integrator/PictureButton.h"
+#include "Integrator/core/ControlCenter.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "tests/support/TestSupport.h"
@@ -27,7 +27,6 @@ bool Contains(const std::string& text, const std::string& part) {
 struct Fixture {
     Fixture() : Center(Launcher), Window(Center) {
         SetDirectory(3, "/opt/kolvane");
-        ResetLogPath();
         setenv("BROWSER", "/usr/bin/test-browser", 1);
         RegistrySet(RegistryRoot::ClassesRoot, ControlCenter::WEB_SITE_KEY,
                     std::string("https://kolvane.example"));
@@ -59,9 +58,9 @@ TEST(IntegratorWindow, GeometryAndMenu) {
         EXPECT_EQ(b->Id(), slot);
         EXPECT_EQ(b->State(), 1);
     }
-    EXPECT_EQ(f.Window.MenuAction(IntegratorWindow::COMMAND_EXIT)->text(), "Exit");
-    EXPECT_EQ(f.Window.MenuAction(IntegratorWindow::COMMAND_WEB_HELP)->text(), "Web Help");
-    EXPECT_EQ(f.Window.MenuAction(IntegratorWindow::COMMAND_ABOUT)->text(), "About Kolvane");
+    EXPECT_EQ(f.Window.MenuAction(ControlCenter::COMMAND_EXIT)->text(), "Exit");
+    EXPECT_EQ(f.Window.MenuAction(ControlCenter::COMMAND_WEB_HELP)->text(), "Web Help");
+    EXPECT_EQ(f.Window.MenuAction(ControlCenter::COMMAND_ABOUT)->text(), "About Kolvane");
     QStringList bar;
     for (QAction* a : f.Window.menuBar()->actions())
         bar << a->text();
@@ -119,15 +118,15 @@ TEST(IntegratorWindow, ReleaseElsewhereRaisesTheButtonWithoutAction) {
 
 TEST(IntegratorWindow, WebHelpAndAboutFromTheMenu) {
     Fixture f;
-    f.Window.MenuAction(IntegratorWindow::COMMAND_WEB_HELP)->trigger();
+    f.Window.MenuAction(ControlCenter::COMMAND_WEB_HELP)->trigger();
     ASSERT_EQ(f.Launcher.Calls.size(), 1u);
     EXPECT_EQ(f.Launcher.Calls[0].Args,
               std::vector<std::string>{"https://kolvane.example/Help/HelpHome.htm"});
 
-    f.Window.MenuAction(IntegratorWindow::COMMAND_ABOUT)->trigger();
+    f.Window.MenuAction(ControlCenter::COMMAND_ABOUT)->trigger();
     QPointer<AboutDialog> about = f.Window.About();
     ASSERT_FALSE(about.isNull());
-    f.Window.MenuAction(IntegratorWindow::COMMAND_ABOUT)->trigger();
+    f.Window.MenuAction(ControlCenter::COMMAND_ABOUT)->trigger();
     EXPECT_EQ(f.Window.About(), about.data());  // at most one open
     EXPECT_FALSE(about->isModal());
     EXPECT_TRUE(about->isVisible());
@@ -144,7 +143,7 @@ TEST(IntegratorWindow, WebHelpAndAboutFromTheMenu) {
 TEST(IntegratorWindow, ExitClosesTheWindow) {
     Fixture f;
     ASSERT_TRUE(f.Window.isVisible());
-    f.Window.MenuAction(IntegratorWindow::COMMAND_EXIT)->trigger();
+    f.Window.MenuAction(ControlCenter::COMMAND_EXIT)->trigger();
     EXPECT_FALSE(f.Window.isVisible());
 }
 

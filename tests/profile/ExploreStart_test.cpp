@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "ClassProfile/core/ProfileLayout.h"
-#include "Integrator/ControlCenter.h"
+#include "Integrator/core/ControlCenter.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/Registry.h"
 #include "tests/profile/core/ProfileFixtures.h"

@@ -25,14 +25,14 @@ private:
 };
 
 // Points the settings store at a temporary directory and the process at another one (so the
-// log lands there), and puts everything back afterwards.
+// log lands there until a test hands it a directory), and puts everything back afterwards.
 class Sandbox {
 public:
     Sandbox();
     ~Sandbox();
     const TempDir& Config() const { return Config_; }
     const TempDir& Work() const { return Work_; }
-    // The log's text as written so far (the log follows the base directory when one is set).
+    // The log's text as written so far, wherever the log is now.
     std::string LogText() const;
 
 private:

@@ -6,17 +6,20 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
 #include "classlib/base/CommandTarget.h"
+#include "classlib/base/JobRunner.h"
+#include "classlib/base/Progress.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Network.h"
 #include "classlib/kohonen/NeuronKohonen.h"
+#include "classlib/visual/SegmentationJob.h"
 #include "classlib/visual/VisStudy.h"
 #include "tests/support/TestSupport.h"
 #include "tests/visual/VisualFixtures.h"
@@ -177,18 +180,44 @@ class RecordingTarget : public CommandTarget {
     std::vector<std::pair<int, long>> Posted;
 };
 
+// Holds the job at its first restart until the test lets it go.
+class GateProgress : public Progress {
+  public:
+    int SetTitle(const std::string&) override { return 0; }
+    int SetItemLabel(const std::string&) override { return 0; }
+    int SetItemText(const std::string&) override {
+        if (!Reached) {
+            Reached = true;
+            AtGate.set_value();
+            Open.get_future().wait();
+        }
+        return 0;
+    }
+    void MakeVisible(int) override {}
+    bool Reached = false;
+    std::promise<void> AtGate, Open;
+};
+
 TEST(DispClusters, SegmentationJobOnAWorkerPostsItsCommand) {
     Sandbox box;
     Map m(8, fixtures::SmoothCells(8, 4), 4);
     RecordingTarget target;
+    GateProgress gate;
+    JobRunner runner;
     std::vector<std::vector<int>> seen;
-    std::thread worker(
-        [&] { DispClusters::RunSegmentationJob(*m.Clusters, m.Kohonen, 5, nullptr, &target); });
+    ASSERT_TRUE(SegmentationJob::Start(runner, *m.Clusters, m.Kohonen, 5, &gate, &target));
+    gate.AtGate.get_future().wait();
+    // A second request while the first runs would share the one set of centroids.
+    EXPECT_FALSE(SegmentationJob::Start(runner, *m.Clusters, m.Kohonen, 3, nullptr, &target));
+    EXPECT_NE(box.LogText().find("SegmentationJob::Start() - A job is running, segmentation "
+                                 "refused\n"),
+              std::string::npos);
+    gate.Open.set_value();
     // The window side reads whole snapshots while the worker writes: each is either the old
     // screen or a complete assignment.
     for (int i = 0; i < 200; ++i)
         seen.push_back(m.Clusters->ScreenSnapshot());
-    worker.join();
+    runner.Wait();
     for (const std::vector<int>& s : seen) {
         const bool old = std::all_of(s.begin(), s.end(), [](int v) { return v == -1; });
         const bool done = std::all_of(s.begin(), s.end(), [](int v) { return v >= 0 && v < 5; });
@@ -196,7 +225,49 @@ TEST(DispClusters, SegmentationJobOnAWorkerPostsItsCommand) {
     }
     ASSERT_EQ(target.Posted.size(), 1u);
     EXPECT_EQ(target.Posted[0], (std::pair<int, long>(COMMAND_SEGMENT_DONE, 0)));
+    EXPECT_EQ(m.Clusters->GetSegmentCount(), 5);
     EXPECT_EQ(GetClusterColorCount(), 5);
+}
+
+TEST(DispClusters, ManualStartPutsEveryCellInSegmentTwo) {
+    Sandbox box;
+    Map m(5, fixtures::SmoothCells(5, 3), 3);
+    ASSERT_EQ(m.Clusters->AutoSegment(m.Kohonen, 4), 0);
+    m.Clusters->ManualSegInit();
+    EXPECT_EQ(m.Clusters->GetSegmentCount(), 2);
+    EXPECT_EQ(DispClusters::CentroidCount(), 2);
+    for (int n = 0; n < 25; ++n)
+        EXPECT_EQ(m.Kohonen->GetNeuron(n)->GetGID(), 2) << n;
+    EXPECT_EQ(m.Clusters->ScreenSnapshot(), std::vector<int>(25, 1));
+}
+
+TEST(DispClusters, KeysAndMapClicksActOnlyInManualMode) {
+    Sandbox box;
+    Map m(5, fixtures::SmoothCells(5, 3), 3);
+    int changes = 0;
+    m.Clusters->SetChangeCallback([&] { ++changes; });
+    ASSERT_EQ(m.Clusters->AutoSegment(m.Kohonen, 3), 0);
+    const std::vector<Centroid> before = DispClusters::Centroids();
+    const std::vector<int> screen = m.Clusters->ScreenSnapshot();
+    m.Clusters->KeyUp();
+    m.Clusters->KeyDown();
+    m.Clusters->KeyDown();
+    m.Clusters->ClickCell(7);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(m.Clusters->GetLastCenter(), -1);
+    EXPECT_EQ(m.Clusters->GetRadius(), DispClusters::INITIAL_RADIUS);
+    EXPECT_EQ(m.Clusters->ScreenSnapshot(), screen);
+    const std::vector<Centroid> after = DispClusters::Centroids();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t j = 0; j < after.size(); ++j)
+        EXPECT_EQ(after[j].Values, before[j].Values) << j;
+
+    m.Clusters->ManualSegInit();
+    m.Clusters->ClickCell(7);
+    m.Clusters->KeyDown();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(m.Clusters->GetLastCenter(), 7);
+    EXPECT_NEAR(m.Clusters->GetRadius(), 0.3, 1e-12);
 }
 
 TEST(DispClusters, ManualRadiusSteps) {
@@ -254,7 +325,7 @@ TEST(DispClusters, OperationsNeedingCentroidValuesAreRefusedAfterReading) {
     ByteReader r(fixtures::Bytes(block));
     ASSERT_EQ(m.Clusters->DeSerialize(r), 2);
     m.Clusters->NewMatch(0.1, 0);
-    m.Clusters->KeyUp();
+    m.Clusters->KeyUp();  // not in manual mode: nothing, not even a log line
     EXPECT_EQ(m.Clusters->ShowDivisions(m.Kohonen), -1);
     EXPECT_EQ(m.Clusters->GetRadius(), DispClusters::INITIAL_RADIUS);
     EXPECT_EQ(m.Kohonen->GetNeuron(1)->GetGID(), 0);
@@ -262,7 +333,7 @@ TEST(DispClusters, OperationsNeedingCentroidValuesAreRefusedAfterReading) {
         "DispClusters::NewMatch() - Centroids have no values; segment the map first\n";
     EXPECT_EQ(
         box.LogText(),
-        refused + refused +
+        refused +
             "DispClusters::ShowDivisions() - Centroids have no values; segment the map first\n");
 }
 

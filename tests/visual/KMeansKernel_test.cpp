@@ -330,3 +330,31 @@ TEST(KMeansKernelDeathTest, CellBeyondTheLimitOfEveryCentroidEndsTheProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before its first restart the segmentation shows the cells against all-zero centroids; on a
+// map whose weights lie beyond the distance limit from 0 no cell has a winner there, which
+// must not end the process: the restarts themselves seed from the cells.
+TEST(KMeansKernel, MapFarFromTheOriginIsSegmented) {
+    TestMap m = MakeMap(6, 2, 13, false, false);
+    for (double& w : m.Weights)
+        w = 3.0 + 0.5 * w;
+    KMeansKernel kernel(m.Cells, m.Values, m.Weights, m.Counts, m.Limit);
+    std::vector<Centroid> current = FreshCentroids(3, m.Values), best;
+    CenterListArray list{};
+    std::vector<std::vector<int>> shown;
+    Sandbox box;
+    ASSERT_TRUE(kernel.Run(3, list, current, best, nullptr,
+                           [&](const std::vector<int>& winner, const std::vector<Centroid>&) {
+                               shown.push_back(winner);
+                           }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), std::vector<int>(std::size_t(m.Cells), -1));
+    std::vector<int> winners;
+    kernel.AssignAll(current, winners, nullptr);
+    for (int w : winners)
+        EXPECT_GE(w, 0);
+}
+
+}  // namespace

@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
+#include "classlib/visual/ClusterStudy.h"
 #include "tests/support/TestSupport.h"
 #include "tests/visual/VisualFixtures.h"
 
@@ -179,6 +181,53 @@ TEST(VisFile, FileRoundTripAndAutoSegmentedSave) {
     }
     EXPECT_EQ(Saved(again), ReadFileText("copy.bvf"));
     EXPECT_EQ(f.Write(box.Work().File("no/such/dir/x.bvf")), -1);
+}
+
+TEST(VisFile, SegmentNumbersAboveTheCountAreRepaired) {
+    Sandbox box;
+    RecordingMessages messages;
+    Parts parts = MakeParts();
+    std::vector<fixtures::Cell> cells = fixtures::SmoothCells(3, 3);
+    for (std::size_t n = 0; n < cells.size(); ++n)
+        cells[n].Gid = 1 + int(n) % 5;  // cells 3, 4 and 8 name segments 4 and 5 of 3
+    parts.Net = fixtures::NetBlock(3, 3, cells);
+    VisFile f;
+    ASSERT_EQ(f.ReadBytes(fixtures::Bytes(parts.Whole()), "map.bvf"), 0);
+    std::vector<int> gids;
+    for (int n = 0; n < 9; ++n)
+        gids.push_back(f.Kohonen->GetNeuron(n)->GetGID());
+    EXPECT_EQ(gids, (std::vector<int>{1, 2, 3, 0, 0, 1, 2, 3, 0}));
+    EXPECT_EQ(box.LogText(),
+              "VisFile::Read() - 3 cells had a segment number above the segment count 3 (first: "
+              "cell 3, segment 4); they are left without a segment\n");
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+// "Manual Segment", then "Save" before any click: the file opens again and redisplays with
+// every cell in segment 2, as the viewer will call the library.
+TEST(VisFile, SavedRightAfterManualSegmentOpensAndRedisplays) {
+    Sandbox box;
+    RecordingMessages messages;
+    WriteFileText("map.bvf", MakeParts().Whole());
+    VisFile f;
+    ASSERT_EQ(f.Read("map.bvf"), 0);
+    f.Clusters->ManualSegInit();
+    ASSERT_EQ(ClusterStudy::Build(f)->SegCount(), 3);
+    ASSERT_EQ(f.Write("manual.bvf"), 0);
+
+    VisFile again;
+    ASSERT_EQ(again.Read("manual.bvf"), 0);
+    EXPECT_EQ(again.SegmentCount, 2);
+    EXPECT_EQ(again.Clusters->GetSegmentCount(), 2);
+    const std::unique_ptr<VisStudy> study = ClusterStudy::Build(again);
+    ASSERT_EQ(study->SegCount(), 3);
+    EXPECT_EQ(study->Segments[0].SelectedTotals[0], 45);
+    // Sorted largest first: segment 2 holds every record, segment 1 none.
+    EXPECT_EQ(study->Segments[1].Id, 2);
+    EXPECT_EQ(study->Segments[1].SelectedTotals[0], 45);
+    EXPECT_EQ(study->Segments[2].SelectedTotals[0], 0);
+    EXPECT_EQ(box.LogText().find("VisFile::Read()"), std::string::npos);
+    EXPECT_TRUE(messages.Shown.empty());
 }
 
 void Put32(std::string& b, std::size_t at, std::int32_t v) {

@@ -3,12 +3,9 @@
 
 class Progress;
 
-// kvmine export: the records of one segment, as the viewer's "Save Segment..." writes them: a
-// header of the variable names, each followed by a blank, then one line per record of the
-// segment (records marked deleted left out), 'I' values as "%10d", 'C' as "%20s", 'R' as
-// "%20.8f", side by side. Or the same as CSV: names and values separated by commas, reals in
-// their shortest exact form, texts quoted where they hold a comma, a quote, a line break or
-// blanks at an end.
+// kvmine export: the records of one segment, written by the viewer's own "Save Segment..."
+// code (SegmentWriter: columns, or CSV with --csv); this finds and checks the mining file,
+// writes under a temporary name and maps the writer's outcome to the tool's one-line errors.
 class SegmentExport {
   public:
     struct Settings {

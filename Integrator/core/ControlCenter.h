@@ -1,25 +1,45 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "classlib/base/Launcher.h"
 #include "classlib/base/UpdateCheck.h"
 
+class IntegratorView;
+
 // The control center without its window: what it does at start and what its buttons and menu
-// commands start. Users see failures through Messages() and the log; the launcher is injected
-// so tests see the exact program paths and arguments.
+// commands do. Users see failures through Messages() and the log; the launcher is injected so
+// tests see the exact program paths and arguments, and the window is reached only through
+// IntegratorView.
 class ControlCenter {
   public:
     static constexpr const char* VERSION = "1.1.1126";
     // The maker's web site: a base address to which page paths are appended.
     static constexpr const char* WEB_SITE_KEY = "dorvale\\WebSite";
+    // Picture button ids (their slots in the window's button table).
+    static constexpr int BUTTON_LOAD_DATA = 1;
+    static constexpr int BUTTON_EXPLORE = 2;
+    static constexpr int BUTTON_CLUSTER = 3;
+    static constexpr int BUTTON_VISUALIZE = 5;
+    // Menu commands.
+    static constexpr int COMMAND_WEB_HELP = 40001;
+    static constexpr int COMMAND_EXIT = 40002;
+    static constexpr int COMMAND_ABOUT = 40006;
 
     explicit ControlCenter(Launcher& launcher) : Launcher_(launcher) {}
 
     // Everything before the window exists: base directory (the current directory when none is
-    // set, then remembered), the command line and, on a plain start, the cleared log and the
-    // update check (bounded by UpdateTimeoutMilliseconds).
+    // set, then remembered) handed to the log, the command line and, on a plain start, the
+    // cleared log and the update check (bounded by UpdateTimeoutMilliseconds).
     void Start(std::string_view commandLine);
+
+    // The window that shows this control center; null while there is none.
+    void SetView(IntegratorView* view) { View_ = view; }
+    // A menu command; other numbers do nothing.
+    void HandleCommand(int command);
+    // The action of the picture button with this id; other ids do nothing.
+    void ButtonClicked(int id);
 
     // The button and menu actions. A failed program start shows its message and returns;
     // a successful one does not return.
@@ -48,6 +68,7 @@ class ControlCenter {
     void OpenInBrowser(const std::string& address, bool logMissingBrowser);
 
     Launcher& Launcher_;
+    IntegratorView* View_ = nullptr;
     std::string BaseDir_;
     std::string ReturnName_;
     std::string CurrentFile_ = "\"\"";

@@ -1,8 +1,10 @@
-#include "Integrator/ControlCenter.h"
+#include "Integrator/core/ControlCenter.h"
 
 #include <cerrno>
 #include <filesystem>
 
+#include "Integrator/core/IntegratorView.h"
+#include "classlib/base/DiagnosticLog.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
@@ -45,12 +47,50 @@ void ControlCenter::Start(std::string_view commandLine) {
         ClearLog();
         SetDirectory(3, BaseDir_);
     }
+    DiagnosticLog::SetDirectory(BaseDir_);
     ReturnName_ = Quoted(ProgramPath(BaseDir_, CONTROL_CENTER_PROGRAM));
     CurrentFile_ = Quoted("");
     ReadCommandLine(commandLine);
     if (PlainStart_) {
         ClearLog();
         CheckForUpdate(UpdateTimeoutMilliseconds, UpdateValue_);
+    }
+}
+
+void ControlCenter::HandleCommand(int command) {
+    switch (command) {
+        case COMMAND_EXIT:
+            if (View_)
+                View_->Close();
+            break;
+        case COMMAND_WEB_HELP:
+            WebHelp();
+            break;
+        case COMMAND_ABOUT:
+            if (View_)
+                View_->ShowAbout();
+            break;
+        default:
+            break;
+    }
+}
+
+void ControlCenter::ButtonClicked(int id) {
+    switch (id) {
+        case BUTTON_LOAD_DATA:
+            LoadData();
+            break;
+        case BUTTON_EXPLORE:
+            Explore();
+            break;
+        case BUTTON_CLUSTER:
+            Cluster();
+            break;
+        case BUTTON_VISUALIZE:
+            Visualize();
+            break;
+        default:
+            break;
     }
 }
 

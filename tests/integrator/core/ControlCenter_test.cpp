@@ -1,10 +1,13 @@
-#include "Integrator/ControlCenter.h"
+#include "Integrator/core/ControlCenter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "Integrator/core/IntegratorView.h"
+#include "classlib/base/DiagnosticLog.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
@@ -19,11 +22,11 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A base directory in the settings and a log that already holds a line.
+// A base directory in the settings and a log below it that already holds a line.
 struct KnownBase {
     explicit KnownBase(const Sandbox& box) : Dir(box.Work().Path()) {
         SetDirectory(3, Dir);
-        ResetLogPath();
+        DiagnosticLog::SetDirectory(Dir);
         WriteLog("earlier line\n");
     }
     std::string Dir;
@@ -45,6 +48,19 @@ TEST(ControlCenter, PlainStartWithoutBaseDirectoryUsesAndRemembersTheCurrentOne)
     EXPECT_EQ(box.LogText(),
               LOG_START + "Integrator() - No update server set, update check skipped\n");
     EXPECT_TRUE(launcher.Calls.empty());
+}
+
+TEST(ControlCenter, StartPutsTheLogBelowTheBaseDirectory) {
+    Sandbox box;
+    TempDir base;
+    SetDirectory(3, base.Path());
+    RecordingLauncher launcher;
+    ControlCenter center(launcher);
+    center.Start("");
+    EXPECT_EQ(LogPath(), base.File("MineLog.txt"));
+    EXPECT_EQ(ReadFileText(base.File("MineLog.txt")),
+              LOG_START + "Integrator() - No update server set, update check skipped\n");
+    EXPECT_FALSE(std::filesystem::exists(box.Work().File("MineLog.txt")));
 }
 
 TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
@@ -71,7 +87,7 @@ TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
         Sandbox box;
         KnownBase base(box);
         // A server that would be contacted on a plain start.
-        UpdateTestServer server({"VALUE:9.9.9\r\n"});
+        UpdateTestServer server("VALUE:9.9.9\r\n");
         RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY, server.Setting());
         RecordingLauncher launcher;
         ControlCenter center(launcher);
@@ -82,7 +98,7 @@ TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
         const std::string log = box.LogText();
         EXPECT_EQ(Contains(log, "earlier line"), !c.Cleared);
         EXPECT_EQ(log.rfind(LOG_START, 0) == 0, c.Cleared);
-        EXPECT_EQ(server.Connections.load(), c.Plain ? 1 : 0);
+        EXPECT_EQ(server.AcceptedWithin(std::chrono::milliseconds(0)), c.Plain);
         EXPECT_EQ(center.UpdateValue(), c.Plain ? "9.9.9" : "");
     }
 }
@@ -90,13 +106,13 @@ TEST(ControlCenter, CommandLineDecidesClearingAndTheUpdateCheck) {
 TEST(ControlCenter, SilentUpdateServerDoesNotHoldTheStart) {
     Sandbox box;
     KnownBase base(box);
-    UpdateTestServer server({}, true);
+    UpdateTestServer server("", true);
     RegistrySet(RegistryRoot::ClassesRoot, UPDATE_SERVER_KEY, server.Setting());
     RecordingLauncher launcher;
     ControlCenter center(launcher);
     center.UpdateTimeoutMilliseconds = 200;
     center.Start("");
-    EXPECT_EQ(server.Connections.load(), 1);
+    EXPECT_TRUE(server.AcceptedWithin(std::chrono::seconds(5)));
     EXPECT_EQ(box.LogText(), LOG_START + "Integrator() - Comm004 = 110\n");
     EXPECT_EQ(center.UpdateValue(), "");
 }
@@ -192,6 +208,57 @@ TEST(ControlCenter, WebSiteDefaultsToTheLocalHelpPages) {
     EXPECT_EQ(center.WebSite(), FileUrl(base.Dir + "/help"));
 
     EXPECT_EQ(FileUrl("/opt/my suite/h\xc3\xa9lp#1"), "file:///opt/my%20suite/h%C3%A9lp%231");
+}
+
+struct RecordingView : IntegratorView {
+    void ShowAbout() override { Calls.push_back("about"); }
+    void Close() override { Calls.push_back("close"); }
+    std::vector<std::string> Calls;
+};
+
+TEST(ControlCenter, CommandsAndButtonsReachTheirActions) {
+    Sandbox box;
+    KnownBase base(box);
+    BrowserEnv env("/usr/bin/test-browser");
+    RecordingMessages messages;
+    RecordingLauncher launcher;
+    ControlCenter center(launcher);
+    center.Start("\"CURRENT_FILE\" \"/d/a.ydf\"");
+    // Before the window exists, the window's commands have nowhere to go.
+    center.HandleCommand(ControlCenter::COMMAND_ABOUT);
+    center.HandleCommand(ControlCenter::COMMAND_EXIT);
+
+    RecordingView view;
+    center.SetView(&view);
+    for (int command : {ControlCenter::COMMAND_ABOUT, 40003, ControlCenter::COMMAND_EXIT})
+        center.HandleCommand(command);
+    EXPECT_EQ(view.Calls, (std::vector<std::string>{"about", "close"}));
+    EXPECT_TRUE(launcher.Calls.empty());
+    center.HandleCommand(ControlCenter::COMMAND_WEB_HELP);
+    ASSERT_EQ(launcher.Calls.size(), 1u);
+    EXPECT_EQ(launcher.Calls[0].Path, "/usr/bin/test-browser");
+
+    // Slots 0 and 4 of the button table hold no button.
+    const struct {
+        int Id;
+        bool Replace;
+        std::string Path;
+    } buttons[] = {{1, true, base.Dir + "/KvBuilder"},
+                   {2, true, base.Dir + "/KvProfile"},
+                   {3, false, "/usr/bin/test-browser"},
+                   {5, true, base.Dir + "/KvViewer"}};
+    for (int id : {0, 4, 6})
+        center.ButtonClicked(id);
+    EXPECT_EQ(launcher.Calls.size(), 1u);
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.Id);
+        launcher.Calls.clear();
+        center.ButtonClicked(b.Id);
+        ASSERT_EQ(launcher.Calls.size(), 1u);
+        EXPECT_EQ(launcher.Calls[0].Replace, b.Replace);
+        EXPECT_EQ(launcher.Calls[0].Path, b.Path);
+    }
+    EXPECT_EQ(view.Calls.size(), 2u);
 }
 
 // A stand-in program that writes the arguments it received, one per line, next to itself.

@@ -1,0 +1,3 @@
+#include "classlib/base/A.h"
+
+#include "classlib/base/B.h"

@@ -1,0 +1,3 @@
+#include "classlib/base/B.h"
+
+#include "classlib/base/A.h"

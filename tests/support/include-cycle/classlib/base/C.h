@@ -1,0 +1,2 @@
+#pragma once
+#include "classlib/base/A.h"
