@@ -11,6 +11,14 @@
 #include "classlib/gui/QtCommandTarget.h"
 
 class ControlPane;
+
+// Scans report to the progress window without a fixed pause: the window coalesces their texts
+// and keeps repainting. (A progress display that never pauses has no such setting.)
+template <typename P>
+void ScanWithoutPause(P& progress) {
+    if constexpr (requires { progress.PauseMilliseconds; })
+        progress.PauseMilliseconds = 0;
+}
 class Launcher;
 class QAction;
 class QComboBox;

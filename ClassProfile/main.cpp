@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     SetMessages(&messages);
     SetChooser(&chooser);
     ProgressWindow progress;
+    ScanWithoutPause(progress);
     SetCurrentProgress(&progress);
     ProfileWindow window(launcher);
     messages.SetOwner(&window);

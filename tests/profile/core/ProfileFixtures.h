@@ -29,8 +29,10 @@ inline int BaseScan(const std::string& path) {
         return -1;
     Profile* profile = file.GetProfile();
     profile->SetBoundFile(&file);
-    profile->SetScanMode('B');
-    if (profile->CreateProfile(nullptr) != 0)
+    if (profile->BuildProfile(nullptr, 1024, 'B') != 0)
+        return -1;
+    profile->WaitForScan();
+    if (profile->GetValidProfile() != 1)
         return -1;
     return file.UpdateProfile();
 }
