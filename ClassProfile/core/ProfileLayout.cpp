@@ -4,20 +4,6 @@ using namespace ProfileControls;
 
 namespace {
 
-// A control placed in dialog units.
-ControlSpec Unit(int id, ControlKind kind, std::string caption, std::string name, int x, int y,
-                 int w, int h) {
-    ControlSpec spec;
-    spec.Id = id;
-    spec.Kind = kind;
-    spec.Caption = std::move(caption);
-    spec.AccessibleName = name.empty() ? spec.Caption : std::move(name);
-    spec.Rect = {ProfileLayout::UnitsToX(x), ProfileLayout::UnitsToY(y),
-                 ProfileLayout::UnitsToX(x + w) - ProfileLayout::UnitsToX(x),
-                 ProfileLayout::UnitsToY(y + h) - ProfileLayout::UnitsToY(y)};
-    return spec;
-}
-
 ControlSpec Pixel(int id, ControlKind kind, std::string caption, std::string name, int x, int y,
                   int w, int h) {
     ControlSpec spec;
@@ -27,6 +13,14 @@ ControlSpec Pixel(int id, ControlKind kind, std::string caption, std::string nam
     spec.AccessibleName = name.empty() ? spec.Caption : std::move(name);
     spec.Rect = {x, y, w, h};
     return spec;
+}
+
+// A control placed in dialog units.
+ControlSpec Unit(int id, ControlKind kind, std::string caption, std::string name, int x, int y,
+                 int w, int h) {
+    using L = ProfileLayout;
+    return Pixel(id, kind, std::move(caption), std::move(name), L::UnitsToX(x), L::UnitsToY(y),
+                 L::UnitsToX(x + w) - L::UnitsToX(x), L::UnitsToY(y + h) - L::UnitsToY(y));
 }
 
 ControlSpec Group(const char* caption, int x, int y, int w, int h) {
@@ -39,32 +33,29 @@ ControlSpec Box(int id, ControlKind kind, const char* name, int x, int y, int w)
     return Unit(id, kind, "", name, x, y, w, 12);
 }
 
+// A box and the label left of it, both named by the caption.
+void Field(std::vector<ControlSpec>& t, const char* caption, int id, ControlKind kind, int labelX,
+           int labelW, int boxX, int y, int boxW) {
+    t.push_back(Label(caption, labelX, y, labelW));
+    t.push_back(Box(id, kind, caption, boxX, y, boxW));
+}
+
 std::vector<ControlSpec> BuildScreen() {
     using K = ControlKind;
     std::vector<ControlSpec> t;
     t.push_back(Group("File Information", 4, 2, 470, 72));
-    t.push_back(Label("File Name", 10, 14, 40));
-    t.push_back(Box(FILE_NAME, K::Value, "File Name", 56, 14, 412));
-    t.push_back(Label("Comments", 10, 32, 40));
-    t.push_back(Box(COMMENTS, K::Edit, "Comments", 56, 32, 412));
-    t.push_back(Label("Rec. Count", 10, 54, 44));
-    t.push_back(Box(REC_COUNT, K::Value, "Rec. Count", 56, 54, 80));
-    t.push_back(Label("Process ID", 150, 54, 44));
-    t.push_back(Box(PROCESS_ID, K::Edit, "Process ID", 196, 54, 80));
-    t.push_back(Label("Ref", 292, 54, 18));
-    t.push_back(Box(REFERENCE, K::Edit, "Ref", 312, 54, 156));
+    Field(t, "File Name", FILE_NAME, K::Value, 10, 40, 56, 14, 412);
+    Field(t, "Comments", COMMENTS, K::Edit, 10, 40, 56, 32, 412);
+    Field(t, "Rec. Count", REC_COUNT, K::Value, 10, 44, 56, 54, 80);
+    Field(t, "Process ID", PROCESS_ID, K::Edit, 150, 44, 196, 54, 80);
+    Field(t, "Ref", REFERENCE, K::Edit, 292, 18, 312, 54, 156);
 
     t.push_back(Group("Variable Information", 4, 78, 470, 66));
-    t.push_back(Label("Name", 10, 90, 40));
-    t.push_back(Box(NAME, K::Edit, "Name", 56, 90, 200));
-    t.push_back(Label("Type", 270, 90, 24));
-    t.push_back(Box(TYPE, K::Value, "Type", 296, 90, 60));
-    t.push_back(Label("Desc", 10, 108, 40));
-    t.push_back(Box(DESCRIPTION, K::Edit, "Desc", 56, 108, 412));
-    t.push_back(Label("Missing", 10, 126, 40));
-    t.push_back(Box(MISSING, K::Value, "Missing", 56, 126, 80));
-    t.push_back(Label("Invalid", 150, 126, 44));
-    t.push_back(Box(INVALID, K::Value, "Invalid", 196, 126, 80));
+    Field(t, "Name", NAME, K::Edit, 10, 40, 56, 90, 200);
+    Field(t, "Type", TYPE, K::Value, 270, 24, 296, 90, 60);
+    Field(t, "Desc", DESCRIPTION, K::Edit, 10, 40, 56, 108, 412);
+    Field(t, "Missing", MISSING, K::Value, 10, 40, 56, 126, 80);
+    Field(t, "Invalid", INVALID, K::Value, 150, 44, 196, 126, 80);
 
     t.push_back(Group("Statistics", 4, 148, 230, 108));
     t.push_back(Label("Base", 64, 158, 80));
@@ -91,16 +82,12 @@ std::vector<ControlSpec> BuildScreen() {
     t.push_back(Unit(MINING_VARIABLE, K::Combo, "", "Mining Variable", 250, 160, 70, 12));
 
     t.push_back(Group("Filter Info for Variable", 240, 182, 234, 34));
-    t.push_back(Label("Delete/Subst", 246, 196, 56));
-    t.push_back(Box(SUBSTITUTED, K::Value, "Delete/Subst", 304, 196, 52));
-    t.push_back(Label("Delete/Subst. %", 360, 196, 60));
-    t.push_back(Box(SUBSTITUTED_PERCENT, K::Value, "Delete/Subst. %", 420, 196, 50));
+    Field(t, "Delete/Subst", SUBSTITUTED, K::Value, 246, 56, 304, 196, 52);
+    Field(t, "Delete/Subst. %", SUBSTITUTED_PERCENT, K::Value, 360, 60, 420, 196, 50);
 
     t.push_back(Group("Filter Info for File", 240, 220, 234, 36));
-    t.push_back(Label("Deleted", 246, 234, 56));
-    t.push_back(Box(DELETED, K::Value, "Deleted", 304, 234, 52));
-    t.push_back(Label("Deleted %", 360, 234, 60));
-    t.push_back(Box(DELETED_PERCENT, K::Value, "Deleted %", 420, 234, 50));
+    Field(t, "Deleted", DELETED, K::Value, 246, 56, 304, 234, 52);
+    Field(t, "Deleted %", DELETED_PERCENT, K::Value, 360, 60, 420, 234, 50);
 
     t.push_back(Group("Control", 4, 260, 470, 92));
     t.push_back(Unit(RESCAN, K::Button, "Rescan", "", 10, 274, 60, 16));
