@@ -126,7 +126,8 @@ QEvent::Type ProfileWindow::HintEventType() {
 
 bool ProfileWindow::event(QEvent* e) {
     if (e->type() == CommandEvent::EventType()) {
-        Core_.HandleCommand(static_cast<CommandEvent*>(e)->Command());
+        const auto* command = static_cast<CommandEvent*>(e);
+        Core_.HandleCommand(command->Command(), command->Parameter());
         return true;
     }
     if (e->type() == HintEventType()) {

@@ -1,6 +1,5 @@
 #include "ClassProfile/core/ProView.h"
 
-#include <strings.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +17,8 @@
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/mining/BdfFile.h"
+#include "classlib/mining/FilterSequence.h"
+#include "classlib/mining/MiningVariables.h"
 #include "classlib/mining/Profile.h"
 
 using namespace ProfileControls;
@@ -48,8 +49,7 @@ ProView::~ProView() {
 }
 
 void ProView::WaitForScan() {
-    if (Profile_)
-        Profile_->WaitForScan();
+    Jobs_.Wait();
 }
 
 int ProView::VariableCount() const {
@@ -171,21 +171,9 @@ void ProView::FillNames() {
 }
 
 void ProView::ReadMiningSelection() {
-    const int count = VariableCount();
-    MiningSelection_.assign(count, 0);
-    for (int key = 0;; ++key) {
-        const auto value = File_->GetOption(SELECTION_OPTION, key);
-        if (!value)
-            break;
-        // Names compare whole, letter case ignored; of two variables whose names are equal in
-        // that sense the first in list order is meant.
-        for (int i = 0; i < count; ++i) {
-            if (strcasecmp(Profile_->GetName(i).c_str(), value->c_str()) == 0) {
-                MiningSelection_[i] = 1;
-                break;
-            }
-        }
-    }
+    MiningSelection_.assign(VariableCount(), 0);
+    for (int v : MiningVariables::Read(*File_, *Profile_))
+        MiningSelection_[v] = 1;
 }
 
 // ---- The profile screen ----
@@ -413,14 +401,18 @@ int ProView::RefreshVariableList() {
 int ProView::UpdateOptions() {
     if (!Profile_)
         return 1;
-    File_->RemoveOption(SELECTION_OPTION);
-    int key = 0;
+    std::vector<int> chosen;
     for (int i = 0; i < VariableCount(); ++i) {
-        if (MiningSelection_[i] == 1 &&
-            File_->SetOption(SELECTION_OPTION, key++, Profile_->GetName(i)) != 0)
-            return 1;
+        if (MiningSelection_[i] == 1)
+            chosen.push_back(i);
     }
-    return 0;
+    // Checked on a copy first: a choice the option block cannot hold changes nothing.
+    if (!MiningVariables::Fits(*File_, *Profile_, chosen)) {
+        Messages().ShowMessage("The mining variables chosen do not fit the file's option block.",
+                               "Warning");
+        return 1;
+    }
+    return MiningVariables::Store(*File_, *Profile_, chosen) == 0 ? 0 : 1;
 }
 
 // ---- Events of the profile screen ----
@@ -479,7 +471,7 @@ void ProView::ShowHint() {
 
 // ---- Commands ----
 
-void ProView::HandleCommand(int command) {
+void ProView::HandleCommand(int command, long parameter) {
     switch (command) {
         case OPEN_FILE:
             OpenFile("");
@@ -494,14 +486,11 @@ void ProView::HandleCommand(int command) {
         case HELP:
             Help();
             break;
-        case COMMAND_RESCAN_DONE:
-            RescanDone();
-            break;
         case COMMAND_SCAN_DONE:
             ScanDone();
             break;
         case COMMAND_SCAN_FAILED:
-            ScanStopped("Scan Data Action Canceled", true);
+            ScanFailed(FilterSequence::Result(parameter));
             break;
         case COMMAND_RESCAN_FAILED:
             ScanStopped("Rescan Action Canceled", false);
@@ -521,34 +510,59 @@ void ProView::Rescan() {
         return;
     if (UnloadScreen(CurrentVariable_) != 0)
         return;
-    ShowProgressWindow(true);
-    SetScanRunning(true);
-    if (Profile_->DoRescan(Notify_, COMMAND_RESCAN_DONE, File_.get()) != 0) {
-        SetScanRunning(false);
-        ShowProgressWindow(false);
-    }
-}
-
-void ProView::RescanDone() {
-    if (!File_) {
-        WriteLog("ProView::BuildProfile() - Source = NULL\n");
-        ScanStopped("Scan Data Action Canceled", true);
+    // The mining-variable choice goes back with the new statistics, so a rescan never leaves
+    // the file with a choice other than the one on the screen.
+    if (UpdateOptions() != 0) {
+        WriteLog("Proview(): failure on UpdateOptions\n");
         return;
     }
-    Profile_->SetBoundFile(File_.get());
-    if (Profile_->BuildProfile(Notify_, COMMAND_SCAN_DONE, 'A') != 0)
-        ScanStopped("Scan Data Action Canceled", true);
+    Progress* progress = CurrentProgress();
+    ShowProgressWindow(true);
+    SetScanRunning(true);
+    // Rescan, adjusted scan and the write-back run as one job under the file's update lock;
+    // the window hears of its end by command: 1024 done, 1027 the rescan stopped, 1025 the
+    // adjusted scan stopped or the sequence could not run (the parameter says why).
+    BdfFile* file = File_.get();
+    CommandTarget* notify = Notify_;
+    Jobs_.Start([file, progress] { return int(FilterSequence::Run(*file, progress)); },
+                [notify](int result) {
+                    if (!notify)
+                        return;
+                    const auto r = FilterSequence::Result(result);
+                    const int command = r == FilterSequence::Result::Done ? COMMAND_SCAN_DONE
+                                        : r == FilterSequence::Result::RescanStopped
+                                            ? COMMAND_RESCAN_FAILED
+                                            : COMMAND_SCAN_FAILED;
+                    notify->PostCommand(command, result);
+                });
+}
+
+void ProView::ScanFailed(FilterSequence::Result result) {
+    using R = FilterSequence::Result;
+    switch (result) {
+        case R::InUse:  // the user has been told
+            ScanStopped(nullptr, true);
+            break;
+        case R::NotScanned:
+            ScanStopped("The profile of this file has not been scanned; it cannot be filtered.",
+                        true);
+            break;
+        case R::LimitOnText:
+            ScanStopped("A range filter is set on a variable that is not numeric.", true);
+            break;
+        case R::NotWritten:
+            ScanStopped("The new profile could not be written to the file.", true);
+            break;
+        default:
+            ScanStopped("Scan Data Action Canceled", true);
+            break;
+    }
 }
 
 void ProView::ScanDone() {
     if (!Profile_)
         return;
     FiltersChanged_ = false;
-    // The mining-variable choice goes back with the new statistics, so a rescan never leaves
-    // the file with a choice other than the one on the screen.
-    if (UpdateOptions() != 0)
-        WriteLog("Proview(): failure on UpdateOptions\n");
-    File_->UpdateProfile();
     ShowProgressWindow(false);
     SetScanRunning(false);
     FillNames();
@@ -560,10 +574,10 @@ void ProView::ScanDone() {
 
 void ProView::ScanStopped(const char* message, bool messageFirst) {
     CurrentVariable_ = 0;
-    if (messageFirst)
+    if (message && messageFirst)
         Messages().ShowMessage(message, "Note:");
     ShowProgressWindow(false);
-    if (!messageFirst)
+    if (message && !messageFirst)
         Messages().ShowMessage(message, "Note:");
     SetScanRunning(false);
     // The screen follows the current variable, so that the next store writes where it read.

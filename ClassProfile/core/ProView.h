@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "classlib/base/JobRunner.h"
 #include "classlib/base/LaunchProtocol.h"
+#include "classlib/mining/FilterSequence.h"
 
 class BdfFile;
 class CommandTarget;
@@ -15,8 +17,9 @@ class ProfileView;
 // The profile explorer without its widgets: the open mining file and its profile, the variable
 // on the screen, the mining-variable choice, the filters, the scans and the commands. It writes
 // to and reads from the screen only through ProfileView, talks to the user through Messages(),
-// starts programs through the Launcher and hands the scans a CommandTarget that brings their
-// completion commands back to HandleCommand on the window thread.
+// starts programs through the Launcher, and runs the filters (rescan, adjusted scan, write-back)
+// as one job whose completion command the CommandTarget brings back to HandleCommand on the
+// window thread.
 class ProView {
   public:
     ProView(ProfileView& view, Launcher& launcher, CommandTarget* notify);
@@ -49,8 +52,9 @@ class ProView {
     void MiningChoiceChanged();
     void ShowHint();
 
-    // Menu commands and the scans' completion commands (1024 to 1027).
-    void HandleCommand(int command);
+    // Menu commands and the filter job's completion commands (1024, 1025 with the job's
+    // FilterSequence::Result as parameter, 1027).
+    void HandleCommand(int command, long parameter = 0);
     // Exit and the window's close: whether the window may close now.
     bool MayClose();
     // After the window closed: starts the return program, replacing this process when it
@@ -88,7 +92,7 @@ class ProView {
     void Rescan();
     void UpdateFile();
     void Help();
-    void RescanDone();
+    void ScanFailed(FilterSequence::Result result);
     void ScanDone();
     void ScanStopped(const char* message, bool messageFirst);
     void SetScanRunning(bool running);
@@ -109,4 +113,6 @@ class ProView {
     bool FiltersChanged_ = false;
     bool HintShown_ = false;
     bool ScanRunning_ = false;
+    // Last member: destroyed first, so a job still running finds the file and profile whole.
+    JobRunner Jobs_;
 };

@@ -18,24 +18,29 @@ namespace {
 
 // Collects the scans' completion commands; the test hands them to the explorer in order, as
 // the window's event loop would.
+struct Queued {
+    int Command = 0;
+    long Parameter = 0;
+};
+
 class CommandQueue : public CommandTarget {
   public:
-    void PostCommand(int command, long) override {
+    void PostCommand(int command, long parameter) override {
         std::lock_guard<std::mutex> lock(Mutex_);
-        Commands_.push_back(command);
+        Commands_.push_back({command, parameter});
     }
-    int Take() {
+    Queued Take() {
         std::lock_guard<std::mutex> lock(Mutex_);
         if (Commands_.empty())
-            return 0;
-        const int command = Commands_.front();
+            return {};
+        const Queued next = Commands_.front();
         Commands_.pop_front();
-        return command;
+        return next;
     }
 
   private:
     std::mutex Mutex_;
-    std::deque<int> Commands_;
+    std::deque<Queued> Commands_;
 };
 
 // Output of a command and its exit status.
@@ -65,17 +70,13 @@ class ProViewScanTest : public ::testing::Test {
         Screen.SelectVariable(variable);
         View.ListSelectionChanged();
     }
-    // Hands each completion command to the explorer until the chain ends; the last command.
+    // Waits for the filter job and hands its completion command to the explorer.
     int FinishScans() {
-        for (;;) {
-            View.GetProfile()->WaitForScan();
-            const int command = Queue.Take();
-            if (command == 0)
-                return 0;
-            View.HandleCommand(command);
-            if (command != COMMAND_RESCAN_DONE)
-                return command;
-        }
+        View.WaitForScan();
+        const Queued done = Queue.Take();
+        if (done.Command != 0)
+            View.HandleCommand(done.Command, done.Parameter);
+        return done.Command;
     }
 
     Sandbox Box;
@@ -145,10 +146,10 @@ TEST_F(ProViewScanTest, RescanShowsWhatTheBatchToolReadsFromTheFile) {
 }
 
 TEST_F(ProViewScanTest, CancelledRescanSaysSoAndGoesBackToTheFirstVariable) {
+    Open(250);
     RecordingProgress progress;
     progress.CancelAfter = 1;
     SetCurrentProgress(&progress);
-    Open(250);
     Select(3);
     View.HandleCommand(RESCAN);
     EXPECT_EQ(FinishScans(), COMMAND_RESCAN_FAILED);
@@ -183,4 +184,21 @@ TEST_F(ProViewScanTest, ChoiceWrittenByTheExplorerTrainsAMap) {
     EXPECT_EQ(file.GetOption("KohSel", 0), "Income");
     EXPECT_EQ(file.GetOption("KohSel", 1), "Age");
     EXPECT_EQ(file.GetOption("KohSel", 2), "Spend");
+}
+
+TEST_F(ProViewScanTest, FileAnotherProgramUpdatesIsLeftAloneWithOneMessage) {
+    Open(20);
+    BdfFile other(Path);
+    ASSERT_EQ(other.Open(), 0);
+    ASSERT_EQ(other.LockForUpdate(), 0);
+    View.HandleCommand(RESCAN_FILE);
+    EXPECT_EQ(FinishScans(), COMMAND_SCAN_FAILED);
+    other.UnlockUpdate();
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].first, BDF_IN_USE_MESSAGE);
+    EXPECT_FALSE(View.ScanRunning());
+    EXPECT_FALSE(Screen.ScanRunning);
+    // Once the other program lets go, the rescan runs.
+    View.HandleCommand(RESCAN_FILE);
+    EXPECT_EQ(FinishScans(), COMMAND_SCAN_DONE);
 }
