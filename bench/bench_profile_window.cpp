@@ -1,6 +1,7 @@
 // links: profile_window kolvane_test_support
 // The explorer's rescan (rescan, adjusted scan, profile written back) of a 1,000,000-record
-// file, driven through its window, against "kvmine rescan" of the same file. While the
+// file, driven through its window, against "kvmine rescan" of the same file and the library's
+// filter sequence called directly. While the
 // window's scan runs: the longest the window thread went without handling its events, how
 // often the progress window repainted, and how soon "Cancel" ended the scan.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "ClassProfile/core/ProfileLayout.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/gui/ProgressWindow.h"
+#include "classlib/mining/FilterSequence.h"
 #include "tests/profile/core/ProfileFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -103,6 +105,21 @@ void BM_KvmineRescan(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * RECORDS);
 }
 BENCHMARK(BM_KvmineRescan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_LibraryRescan(benchmark::State& state) {
+    Silent messages;
+    SetMessages(&messages);
+    BdfFile file(File);
+    if (file.Open() != 0)
+        state.SkipWithError("cannot open");
+    for (auto _ : state) {
+        if (FilterSequence::Run(file, nullptr) != FilterSequence::Result::Done)
+            state.SkipWithError("filter sequence failed");
+    }
+    SetMessages(nullptr);
+    state.SetItemsProcessed(state.iterations() * RECORDS);
+}
+BENCHMARK(BM_LibraryRescan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_WindowRescan(benchmark::State& state) {
     Explorer explorer;

@@ -8,6 +8,7 @@
 #include "ClassProfile/core/ProfileLayout.h"
 #include "ClassProfile/core/ProfileTexts.h"
 #include "ClassProfile/core/ProfileView.h"
+#include "ClassProfile/core/ThrottledProgress.h"
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/FileChooser.h"
 #include "classlib/base/Launcher.h"
@@ -517,6 +518,10 @@ void ProView::Rescan() {
         return;
     }
     Progress* progress = CurrentProgress();
+    if (progress) {
+        Throttle_ = std::make_unique<ThrottledProgress>(*progress, PROGRESS_INTERVAL);
+        progress = Throttle_.get();
+    }
     ShowProgressWindow(true);
     SetScanRunning(true);
     // Rescan, adjusted scan and the write-back run as one job under the file's update lock;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ class CommandTarget;
 class Launcher;
 class Profile;
 class ProfileView;
+class ThrottledProgress;
 
 // The profile explorer without its widgets: the open mining file and its profile, the variable
 // on the screen, the mining-variable choice, the filters, the scans and the commands. It writes
@@ -77,6 +79,8 @@ class ProView {
     void WaitForScan();
 
     static constexpr int MAX_NAME_LENGTH = 49;
+    // How often a running scan's record count reaches the progress window.
+    static constexpr std::chrono::milliseconds PROGRESS_INTERVAL{40};
     static constexpr const char* HELP_PAGE = "ProfileHome.htm";
     static constexpr const char* SELECTION_OPTION = "KohSel";
 
@@ -113,6 +117,7 @@ class ProView {
     bool FiltersChanged_ = false;
     bool HintShown_ = false;
     bool ScanRunning_ = false;
+    std::unique_ptr<ThrottledProgress> Throttle_;
     // Last member: destroyed first, so a job still running finds the file and profile whole.
     JobRunner Jobs_;
 };

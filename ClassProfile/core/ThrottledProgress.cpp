@@ -1,0 +1,24 @@
+#include "ClassProfile/core/ThrottledProgress.h"
+
+int ThrottledProgress::SetTitle(const std::string& text) {
+    return Cancelled_ = Display_.SetTitle(text);
+}
+
+int ThrottledProgress::SetItemLabel(const std::string& text) {
+    return Cancelled_ = Display_.SetItemLabel(text);
+}
+
+int ThrottledProgress::SetItemText(const std::string& text) {
+    const Clock::time_point now = Clock::now();
+    if (!Started_ || now - Last_ >= Interval_) {
+        Started_ = true;
+        Last_ = now;
+        Cancelled_ = Display_.SetItemText(text);
+    }
+    return Cancelled_;
+}
+
+void ThrottledProgress::MakeVisible(int flag) {
+    Cancelled_ = 0;
+    Display_.MakeVisible(flag);
+}
