@@ -9,12 +9,15 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include "ClassProfile/ControlPane.h"
 #include "ClassProfile/LimitValidator.h"
 #include "ClassProfile/VariableListDelegate.h"
+#include "classlib/base/DiagnosticLog.h"
 #include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/CreateNamedFont.h"
+#include "classlib/gui/WindowScreenshot.h"
 
 using namespace ProfileControls;
 
@@ -278,4 +281,19 @@ QImage ProfileWindow::Picture() {
     painter.drawImage(0, 0, main);
     painter.drawImage(main.width() + gap, 0, extra);
     return picture;
+}
+
+bool ProfileWindow::ArmScreenshot() {
+    const QString path = qEnvironmentVariable(WindowScreenshot::VARIABLE);
+    if (path.isEmpty())
+        return false;
+    // The side windows stand beside the main window, outside its picture: they are drawn
+    // into a wider one.
+    QTimer::singleShot(0, this, [this, path] {
+        const bool saved = Picture().save(path, "PNG");
+        if (!saved)
+            LogF("ProfileWindow - unable to save %s\n", path.toLocal8Bit().constData());
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    return true;
 }

@@ -11,14 +11,6 @@
 #include "classlib/gui/QtCommandTarget.h"
 
 class ControlPane;
-
-// Scans report to the progress window without a fixed pause: the window coalesces their texts
-// and keeps repainting. (A progress display that never pauses has no such setting.)
-template <typename P>
-void ScanWithoutPause(P& progress) {
-    if constexpr (requires { progress.PauseMilliseconds; })
-        progress.PauseMilliseconds = 0;
-}
 class Launcher;
 class QAction;
 class QComboBox;
@@ -43,6 +35,10 @@ class ProfileWindow : public QMainWindow, public ProfileView {
 
     // The main window with the side window that is shown, as the screen would show them.
     QImage Picture();
+    // KOLVANE_SCREENSHOT=<file.png>: once the events queued at start are handled, Picture() is
+    // saved to that file and the program exits 0 (1, with a log line, when it cannot be
+    // written). Returns whether a picture is pending.
+    bool ArmScreenshot();
 
     // The hint's own event type: it never meets the scans' command numbers.
     static QEvent::Type HintEventType();

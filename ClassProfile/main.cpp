@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QTimer>
 #include <string>
 
 #include "ClassProfile/ProfileWindow.h"
@@ -22,7 +21,6 @@ int main(int argc, char** argv) {
     SetMessages(&messages);
     SetChooser(&chooser);
     ProgressWindow progress;
-    ScanWithoutPause(progress);
     SetCurrentProgress(&progress);
     ProfileWindow window(launcher);
     messages.SetOwner(&window);
@@ -32,14 +30,12 @@ int main(int argc, char** argv) {
     if (!file.empty())
         window.Core().OpenFile(file);
 
-    const QString screenshot = qEnvironmentVariable("KOLVANE_SCREENSHOT");
-    if (!screenshot.isEmpty())
-        QTimer::singleShot(0, &app, [&] { app.exit(window.Picture().save(screenshot) ? 0 : 1); });
+    const bool screenshot = window.ArmScreenshot();
     const int result = app.exec();
     SetCurrentProgress(nullptr);
     SetMessages(nullptr);
     SetChooser(nullptr);
-    if (screenshot.isEmpty())
+    if (!screenshot)
         window.Core().Leave();
     return result;
 }

@@ -83,7 +83,6 @@ struct Explorer {
     ProfileWindow Window{Launcher};
     Explorer() {
         SetMessages(&Messages);
-        ScanWithoutPause(Progress);
         SetCurrentProgress(&Progress);
         Window.show();
         Window.Core().OpenFile(File);

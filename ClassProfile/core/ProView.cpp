@@ -10,6 +10,7 @@
 #include "ClassProfile/core/ProfileView.h"
 #include "ClassProfile/core/ThrottledProgress.h"
 #include "classlib/base/CommandTarget.h"
+#include "classlib/base/DiagnosticLog.h"
 #include "classlib/base/FileChooser.h"
 #include "classlib/base/Launcher.h"
 #include "classlib/base/Options.h"
