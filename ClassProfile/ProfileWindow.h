@@ -60,6 +60,7 @@ class ProfileWindow : public QMainWindow, public ProfileView {
     void SetStrings(const std::string& count, const std::vector<std::string>& values) override;
     void SetScanRunning(bool running) override;
     void PostHint() override;
+    void CloseWindow() override { close(); }
 
   protected:
     bool event(QEvent* e) override;

@@ -490,12 +490,15 @@ void ProView::HandleCommand(int command, long parameter) {
             break;
         case COMMAND_SCAN_DONE:
             ScanDone();
+            ScanEnded();
             break;
         case COMMAND_SCAN_FAILED:
             ScanFailed(FilterSequence::Result(parameter));
+            ScanEnded();
             break;
         case COMMAND_RESCAN_FAILED:
             ScanStopped("Rescan Action Canceled", false);
+            ScanEnded();
             break;
         default:
             break;
@@ -518,11 +521,10 @@ void ProView::Rescan() {
         WriteLog("Proview(): failure on UpdateOptions\n");
         return;
     }
-    Progress* progress = CurrentProgress();
-    if (progress) {
-        Throttle_ = std::make_unique<ThrottledProgress>(*progress, PROGRESS_INTERVAL);
-        progress = Throttle_.get();
-    }
+    Progress* display = CurrentProgress();
+    Throttle_ =
+        std::make_unique<ThrottledProgress>(display ? *display : Silent_, PROGRESS_INTERVAL);
+    Progress* progress = Throttle_.get();
     ShowProgressWindow(true);
     SetScanRunning(true);
     // Rescan, adjusted scan and the write-back run as one job under the file's update lock;
@@ -563,6 +565,14 @@ void ProView::ScanFailed(FilterSequence::Result result) {
             ScanStopped("Scan Data Action Canceled", true);
             break;
     }
+}
+
+void ProView::ScanEnded() {
+    if (!CloseWhenStopped_)
+        return;
+    CloseWhenStopped_ = false;
+    LeaveNow_ = true;
+    View_.CloseWindow();
 }
 
 void ProView::ScanDone() {
@@ -616,9 +626,16 @@ void ProView::Help() {
 }
 
 bool ProView::MayClose() {
+    if (LeaveNow_)
+        return true;
     if (ScanRunning_) {
-        Messages().ShowMessage(
-            "A scan is running.\nCancel it in the progress window before closing.", "Note");
+        // The window goes once the job has stopped and its end has been shown.
+        if (!CloseWhenStopped_ &&
+            Messages().Ask("A scan is running.\nCancel it and close the window?", "Note",
+                           AskButtons::YesNo) == Answer::Yes) {
+            CloseWhenStopped_ = true;
+            Throttle_->RequestCancel();
+        }
         return false;
     }
     if (Profile_ && UnloadScreen(CurrentVariable_) != 0)

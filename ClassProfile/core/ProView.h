@@ -7,6 +7,7 @@
 
 #include "classlib/base/JobRunner.h"
 #include "classlib/base/LaunchProtocol.h"
+#include "classlib/base/SilentProgress.h"
 #include "classlib/mining/FilterSequence.h"
 
 class BdfFile;
@@ -57,7 +58,8 @@ class ProView {
     // Menu commands and the filter job's completion commands (1024, 1025 with the job's
     // FilterSequence::Result as parameter, 1027).
     void HandleCommand(int command, long parameter = 0);
-    // Exit and the window's close: whether the window may close now.
+    // Exit and the window's close: whether the window may close now. During a scan it asks
+    // whether to cancel the scan; the window then closes once the scan has stopped.
     bool MayClose();
     // After the window closed: starts the return program, replacing this process when it
     // starts. 0 without a return program, -1 when the start failed.
@@ -97,6 +99,7 @@ class ProView {
     void UpdateFile();
     void Help();
     void ScanFailed(FilterSequence::Result result);
+    void ScanEnded();
     void ScanDone();
     void ScanStopped(const char* message, bool messageFirst);
     void SetScanRunning(bool running);
@@ -117,6 +120,10 @@ class ProView {
     bool FiltersChanged_ = false;
     bool HintShown_ = false;
     bool ScanRunning_ = false;
+    // Exit during a scan: the scan is told to stop, and the window closes when it has.
+    bool CloseWhenStopped_ = false;
+    bool LeaveNow_ = false;
+    SilentProgress Silent_;
     std::unique_ptr<ThrottledProgress> Throttle_;
     // Last member: destroyed first, so a job still running finds the file and profile whole.
     JobRunner Jobs_;

@@ -38,4 +38,6 @@ class ProfileView {
     virtual void SetScanRunning(bool running) = 0;
     // Queues the once-per-file hint; the window calls ProView::ShowHint when it arrives.
     virtual void PostHint() = 0;
+    // Closes the main window as "Exit" does (asking ProView::MayClose again).
+    virtual void CloseWindow() = 0;
 };

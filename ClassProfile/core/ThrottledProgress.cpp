@@ -1,11 +1,13 @@
 #include "ClassProfile/core/ThrottledProgress.h"
 
 int ThrottledProgress::SetTitle(const std::string& text) {
-    return Cancelled_ = Display_.SetTitle(text);
+    Cancelled_ = Display_.SetTitle(text);
+    return Answer();
 }
 
 int ThrottledProgress::SetItemLabel(const std::string& text) {
-    return Cancelled_ = Display_.SetItemLabel(text);
+    Cancelled_ = Display_.SetItemLabel(text);
+    return Answer();
 }
 
 int ThrottledProgress::SetItemText(const std::string& text) {
@@ -15,7 +17,11 @@ int ThrottledProgress::SetItemText(const std::string& text) {
         Last_ = now;
         Cancelled_ = Display_.SetItemText(text);
     }
-    return Cancelled_;
+    return Answer();
+}
+
+int ThrottledProgress::Answer() const {
+    return StopRequested_.load() ? 1 : Cancelled_;
 }
 
 void ThrottledProgress::MakeVisible(int flag) {

@@ -162,7 +162,9 @@ TEST_F(ProfileWindowTest, RescanGreysTheCommandsUntilTheUpdatedScreenIsBack) {
         EXPECT_FALSE(Window.MenuAction(command)->isEnabled()) << command;
     EXPECT_FALSE(Window.Screen()->isEnabled());
     EXPECT_TRUE(Window.MenuAction(EXIT)->isEnabled());
-    EXPECT_FALSE(Window.close());  // a running scan is cancelled first
+    Messages.Answers = {Answer::No};
+    EXPECT_FALSE(Window.close());  // asks to cancel the running scan first
+    EXPECT_EQ(Messages.Asked.size(), 1u);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Window.Core().ScanRunning(); }, 20000));
     SetCurrentProgress(nullptr);

@@ -40,6 +40,7 @@ class FakeProfileView : public ProfileView {
     }
     void SetScanRunning(bool running) override { ScanRunning = running; }
     void PostHint() override { ++HintsPosted; }
+    void CloseWindow() override { ++CloseRequests; }
 
     std::map<int, std::string> Texts;
     std::map<int, bool> Checks;
@@ -53,4 +54,5 @@ class FakeProfileView : public ProfileView {
     std::vector<std::string> Strings;
     bool ScanRunning = false;
     int HintsPosted = 0;
+    int CloseRequests = 0;
 };

@@ -105,6 +105,7 @@ TEST_F(ProViewScanTest, RescanShowsWhatTheBatchToolReadsFromTheFile) {
     // While it runs, the commands that would touch the file or the profile do nothing.
     View.Next();
     View.HandleCommand(UPDATE_FILE);
+    Messages.Answers = {Answer::No};  // Exit, but let the scan go on
     EXPECT_FALSE(View.MayClose());
     EXPECT_EQ(View.CurrentVariable(), 4);
 
@@ -201,4 +202,21 @@ TEST_F(ProViewScanTest, FileAnotherProgramUpdatesIsLeftAloneWithOneMessage) {
     // Once the other program lets go, the rescan runs.
     View.HandleCommand(RESCAN_FILE);
     EXPECT_EQ(FinishScans(), COMMAND_SCAN_DONE);
+}
+
+TEST_F(ProViewScanTest, ExitDuringAScanCancelsItAndClosesOnceItStopped) {
+    Open(20000);
+    View.HandleCommand(RESCAN_FILE);
+    Messages.Answers = {Answer::Yes};
+    EXPECT_FALSE(View.MayClose());
+    EXPECT_FALSE(View.MayClose());  // asked once
+    EXPECT_EQ(Screen.CloseRequests, 0);
+    const int command = FinishScans();
+    // Most often the rescan stops; a scan that ended before the request closes all the same.
+    EXPECT_TRUE(command == COMMAND_RESCAN_FAILED || command == COMMAND_SCAN_FAILED ||
+                command == COMMAND_SCAN_DONE)
+        << command;
+    EXPECT_EQ(Screen.CloseRequests, 1);
+    EXPECT_TRUE(View.MayClose());
+    EXPECT_EQ(Messages.Asked.size(), 1u);
 }

@@ -39,3 +39,12 @@ TEST(ThrottledProgress, CancelIsTheDisplaysLastAnswer) {
     EXPECT_EQ(none.SetItemText("200"), 0);
     EXPECT_EQ(none.SetItemText("300"), 1);
 }
+
+TEST(ThrottledProgress, StopRequestedByTheExplorerAnswersEveryReport) {
+    RecordingProgress display;
+    ThrottledProgress progress(display, std::chrono::hours(1));
+    EXPECT_EQ(progress.SetItemText("100"), 0);
+    progress.RequestCancel();
+    EXPECT_EQ(progress.SetItemText("200"), 1);
+    EXPECT_EQ(progress.SetTitle("Scanning: Pass 1 of 2"), 1);
+}
