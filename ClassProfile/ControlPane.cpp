@@ -1,0 +1,110 @@
+#include "ClassProfile/ControlPane.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+ControlPane::ControlPane(const std::vector<ControlSpec>& table, int width, int height,
+                         QWidget* parent)
+    : QWidget(parent) {
+    setFixedSize(width, height);
+    // Groups first, so that the controls inside them lie above their frames.
+    for (const auto& spec : table) {
+        if (spec.Kind == ControlKind::Group)
+            Create(spec);
+    }
+    for (const auto& spec : table) {
+        if (spec.Kind == ControlKind::Group)
+            continue;
+        QWidget* w = Create(spec);
+        if (spec.Id != 0)
+            Controls_[spec.Id] = w;
+    }
+}
+
+QWidget* ControlPane::Create(const ControlSpec& spec) {
+    const QString caption = QString::fromStdString(spec.Caption);
+    QWidget* w = nullptr;
+    switch (spec.Kind) {
+        case ControlKind::Group:
+            w = new QGroupBox(caption, this);
+            break;
+        case ControlKind::Label:
+            w = new QLabel(caption, this);
+            break;
+        case ControlKind::Value: {
+            auto* label = new QLabel(this);
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            w = label;
+            break;
+        }
+        case ControlKind::Edit:
+            w = new QLineEdit(this);
+            break;
+        case ControlKind::Combo:
+            w = new QComboBox(this);
+            break;
+        case ControlKind::Button:
+            w = new QPushButton(caption, this);
+            break;
+        case ControlKind::List:
+            w = new QListWidget(this);
+            break;
+        case ControlKind::Check:
+            w = new QCheckBox(caption, this);
+            break;
+        case ControlKind::Radio:
+            w = new QRadioButton(caption, this);
+            break;
+    }
+    w->setGeometry(spec.Rect.X, spec.Rect.Y, spec.Rect.W, spec.Rect.H);
+    w->setAccessibleName(QString::fromStdString(spec.AccessibleName));
+    if (spec.Id != 0)
+        w->setObjectName(QString::number(spec.Id));
+    return w;
+}
+
+QWidget* ControlPane::Control(int id) const {
+    auto it = Controls_.find(id);
+    return it == Controls_.end() ? nullptr : it->second;
+}
+
+void ControlPane::SetText(int id, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (auto* edit = ControlAs<QLineEdit>(id)) {
+        edit->setText(value);
+        edit->setCursorPosition(0);
+    } else if (auto* label = ControlAs<QLabel>(id)) {
+        label->setText(value);
+    }
+}
+
+std::string ControlPane::GetText(int id) const {
+    if (auto* edit = ControlAs<QLineEdit>(id))
+        return edit->text().toStdString();
+    if (auto* label = ControlAs<QLabel>(id))
+        return label->text().toStdString();
+    return {};
+}
+
+void ControlPane::SetCheck(int id, bool on) {
+    auto* button = ControlAs<QAbstractButton>(id);
+    if (!button)
+        return;
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(on);
+    button->setAutoExclusive(exclusive);
+}
+
+bool ControlPane::GetCheck(int id) const {
+    auto* button = ControlAs<QAbstractButton>(id);
+    return button && button->isChecked();
+}

@@ -1,0 +1,102 @@
+#include "ClassProfile/core/ProfileTexts.h"
+
+#include <strings.h>
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string Format(const char* format, ...) {
+    char buffer[400];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+}  // namespace
+
+std::string ProfileTexts::TypeName(int type) {
+    switch (type) {
+        case 'I':
+            return "Integer";
+        case 'R':
+            return "Real";
+        case 'C':
+            return "Char";
+        default:
+            return "?";
+    }
+}
+
+std::string ProfileTexts::Count(long value) {
+    return Format("  %ld", value);
+}
+std::string ProfileTexts::WideCount(long value) {
+    return Format("    %ld", value);
+}
+std::string ProfileTexts::Statistic(double value) {
+    return Format("  %10.3f", value);
+}
+std::string ProfileTexts::IntExtreme(int value) {
+    return Format("  %10d", value);
+}
+std::string ProfileTexts::RealExtreme(double value) {
+    return Format("  %f", value);
+}
+std::string ProfileTexts::Limit(double value) {
+    return Format("  %f", value);
+}
+std::string ProfileTexts::Variations(int count) {
+    return Format("  %d", count);
+}
+
+std::string ProfileTexts::Percent(long part, long whole) {
+    const double percent = whole < 1 ? 0.0 : double(part) * 100.0 / double(whole);
+    return Format("  %5.2f%%", percent);
+}
+
+std::string ProfileTexts::ListItem(bool mining, const std::string& name, bool withCorrelation,
+                                   double correlation) {
+    std::string item = (mining ? "* " : "  ") + name;
+    if (!withCorrelation)
+        return item;
+    const char* tabs = item.size() <= 15 ? "\t\t" : "\t";
+    return item + tabs + Format(correlation < 0 ? "%4.2f" : "%5.2f", correlation);
+}
+
+std::vector<std::string> ProfileTexts::QuotedSorted(std::vector<std::string> values) {
+    for (auto& v : values)
+        v = "\"" + v + "\"";
+    std::stable_sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) {
+        const int c = strcasecmp(a.c_str(), b.c_str());
+        return c != 0 ? c < 0 : a < b;
+    });
+    return values;
+}
+
+bool ProfileTexts::AcceptLimitText(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '.' && !point) {
+            point = true;
+        } else if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+double ProfileTexts::ReadLimit(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
