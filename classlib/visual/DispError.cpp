@@ -26,6 +26,17 @@ constexpr ScaleRow SCALE_TABLE[] = {
     {3.0, 3.0, "%4.2f"},     {6.0, 6.0, "%4.2f"},   {12.0, 12.0, "%4.2f"},
 };
 
+// Above the table the plot height stands for 25, 50, 100, 250, 500, 1000 ...: the smallest of
+// these the range does not exceed, so large errors stay inside the plot instead of on its top
+// edge. A range beyond every double (infinity, not a number) gets the last one reached.
+double LargeRange(double range) {
+    constexpr double FACTORS[] = {2.0, 2.0, 2.5};
+    double span = 25.0;
+    for (int i = 0; range > span && span < 1e300; ++i)
+        span *= FACTORS[i % 3];
+    return span;
+}
+
 }  // namespace
 
 DispError::DispError() : ErrorArray(DEFAULT_STORAGE, 0.0) {}
@@ -103,7 +114,7 @@ DispError::Grid DispError::ComputeGrid(const Layout& layout, double maximum, dou
     g.Divisions = DivisionCount(layout.PlotHeight);
     g.DivisionHeight = layout.PlotHeight / g.Divisions;
     const double range = maximum - minimum;
-    g.Step = 1.0 / g.Divisions;
+    g.Step = LargeRange(range) / g.Divisions;
     g.Format = "%4.1f";
     for (const ScaleRow& row : SCALE_TABLE) {
         if (range <= row.UpTo) {

@@ -53,7 +53,8 @@ class DispError {
     static Layout ComputeLayout(int clientWidth, int clientHeight);
     static int DivisionCount(int plotHeight);
     static Grid ComputeGrid(const Layout& layout, double maximum, double minimum);
-    // Pixel row of a value; values above the plot are drawn on its top edge.
+    // Pixel row of a value; values above the plot are drawn on its top edge, values below it
+    // (negative errors) on its bottom edge.
     static int ValueToY(const Layout& layout, const Grid& grid, double value);
 
     // The first stored index shown for a display position.

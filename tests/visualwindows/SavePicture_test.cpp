@@ -1,0 +1,70 @@
+#include "classlib/gui/data/SavePictureAction.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QImage>
+#include <functional>
+#include <memory>
+
+#include "classlib/gui/data/ErrorPlotWindow.h"
+#include "classlib/gui/data/SegmentWindow.h"
+#include "classlib/gui/data/StudyWindow.h"
+#include "classlib/gui/data/VariableWindow.h"
+#include "classlib/visual/DispError.h"
+#include "tests/support/TestSupport.h"
+#include "tests/visual/StudyFixtures.h"
+
+namespace {
+
+QAction* SaveAction(QWidget& w) {
+    for (QAction* a : w.actions())
+        if (a->text() == SavePictureAction::CAPTION)
+            return a;
+    return nullptr;
+}
+
+TEST(SavePicture, EveryWindowSavesItselfAsPng) {
+    Sandbox box;
+    RecordingMessages messages;
+    auto study = MakeStudy({100, 60, 40}, 3, "RC");
+    DispError history;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.push_back(std::make_unique<ErrorPlotWindow>(&history));
+    windows.push_back(std::make_unique<StudyWindow>(study.get(), 1));
+    auto segment = std::make_unique<SegmentWindow>(study.get(), 1, nullptr);
+    segment->DoCreateWindow("Segment: 1   Selected: 60");
+    windows.push_back(std::move(segment));
+    auto variable = std::make_unique<VariableWindow>(study.get(), 1, 1, nullptr);
+    variable->DoCreateWindow("Segment: 1   ");
+    windows.push_back(std::move(variable));
+
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        QWidget& w = *windows[i];
+        SCOPED_TRACE(w.objectName().toStdString());
+        w.show();
+        QAction* save = SaveAction(w);
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(w.contextMenuPolicy(), Qt::ActionsContextMenu);
+        ScriptedChooser chooser;
+        const std::string path = box.Work().File("window" + std::to_string(i) + ".png");
+        chooser.Answers.push_back(path);
+        chooser.Answers.push_back("");  // the second time: cancelled
+        save->trigger();
+        ASSERT_EQ(chooser.Calls.size(), 1u);
+        EXPECT_EQ(chooser.Calls[0].InitialPath, "*.png");
+        const QImage saved(QString::fromStdString(path));
+        EXPECT_EQ(saved.size(), w.size());
+        EXPECT_EQ(saved.pixelColor(2, 2), QColor(190, 190, 190));
+        EXPECT_FALSE(SavePictureAction::ChooseAndSave(&w));
+    }
+    EXPECT_TRUE(messages.Shown.empty());
+
+    // A name that cannot be written is told.
+    ScriptedChooser chooser;
+    chooser.Answers.push_back(box.Work().File("missing/dir/picture.png"));
+    EXPECT_FALSE(SavePictureAction::ChooseAndSave(windows[0].get()));
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].second, "Note:");
+}
+
+}  // namespace
