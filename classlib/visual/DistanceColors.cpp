@@ -1,0 +1,58 @@
+#include "classlib/visual/DistanceColors.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+    return std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16;
+}
+constexpr std::uint32_t STEPS[DistanceColors::STEP_COUNT] = {
+    Rgb(0, 0, 255),   Rgb(0, 80, 255),  Rgb(0, 160, 255), Rgb(0, 255, 255),
+    Rgb(0, 255, 160), Rgb(0, 255, 0),   Rgb(80, 255, 0),  Rgb(160, 255, 0),
+    Rgb(255, 255, 0), Rgb(255, 125, 0), Rgb(255, 0, 0)};
+constexpr std::uint32_t WHITE = Rgb(255, 255, 255);
+}  // namespace
+
+std::uint32_t DistanceColors::StepColor(int index) {
+    if (index == CHOSEN)
+        return WHITE;
+    if (index < 0 || index >= STEP_COUNT)
+        return STEPS[5];
+    return STEPS[index];
+}
+
+std::vector<int> DistanceColors::ColorIndexes(const std::vector<double>& distances, int chosen) {
+    double largest = 0.0;
+    for (double d : distances)
+        largest = std::max(largest, d);
+    std::vector<int> indexes(distances.size(), STEP_COUNT - 1);
+    if (largest > 0.0) {
+        for (std::size_t n = 0; n < distances.size(); ++n) {
+            const int index = static_cast<int>((1.0 - distances[n] / largest) * STEP_COUNT);
+            indexes[n] = std::clamp(index, 0, STEP_COUNT - 1);
+        }
+    }
+    if (chosen >= 0 && std::size_t(chosen) < indexes.size())
+        indexes[std::size_t(chosen)] = CHOSEN;
+    return indexes;
+}
+
+DistanceColors::Layout DistanceColors::MakeLayout(int top, int width, int height, int side) {
+    Layout l;
+    if (side < 1)
+        return l;
+    l.CellWidth = (width - 2 * BORDER) / side;
+    l.MapWidth = l.CellWidth * side;
+    l.CellHeight = (height - 20) / side;
+    l.MapHeight = l.CellHeight * side;
+    l.Left = (width - l.MapWidth) / 2;
+    l.Top = top + (height - l.MapHeight) / 2 + 5;
+    return l;
+}
+
+DistanceColors::Rect DistanceColors::CellFill(const Layout& l, int side, int cell) {
+    const int row = side ? cell / side : 0;
+    const int column = cell - row * side;
+    return {l.Left + column * l.CellWidth + 1, l.Top + row * l.CellHeight + 1,
+            l.Left + (column + 1) * l.CellWidth, l.Top + (row + 1) * l.CellHeight};
+}
