@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "classlib/kohonen/Layer.h"
 #include "classlib/visual/DistanceColors.h"
 
 BoundaryGeometry::BoundaryGeometry(int side) : Side_(std::max(side, 0)) {}
@@ -15,6 +16,27 @@ std::string BoundaryGeometry::Title(double scale) {
     char text[64];
     std::snprintf(text, sizeof text, "BoundaryMap   (Scale = %4.1f)", scale);
     return text;
+}
+
+void BoundaryGeometry::WallValues(const Layer& layer, int side, double scale,
+                                  std::vector<int>& right, std::vector<int>& down) {
+    const std::size_t cells = side > 0 ? std::size_t(side) * std::size_t(side) : 0;
+    right.assign(cells, 0);
+    down.assign(cells, 0);
+    auto value = [&](int r1, int k1, int r2, int k2) {
+        const int a = layer.RCToInt(r1, k1);
+        const int b = layer.RCToInt(r2, k2);
+        return a < 0 || b < 0 ? 0 : WallValue(layer.GetEuclideanDistance(a, b), scale);
+    };
+    for (int r = 0; r < side; ++r) {
+        for (int k = 0; k < side; ++k) {
+            const std::size_t cell = std::size_t(r) * std::size_t(side) + std::size_t(k);
+            if (k < side - 1)
+                right[cell] = value(r, k, r, k + 1);
+            if (r < side - 1)
+                down[cell] = value(r, k, r + 1, k);
+        }
+    }
 }
 
 void BoundaryGeometry::SetClientArea(int left, int top, int width, int height) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class Layer;
+
 // The "Boundary Map" arithmetic: the wall between two neighbouring cells is as high and as red
 // as their weight vectors are far apart. Walls are raised diamonds on a skewed grid (each row
 // shifted 3 pixels right); this class lays them out, builds their faces and maps a point back
@@ -35,6 +37,10 @@ class BoundaryGeometry {
     // (int)(11 x scale x max(0, distance)): the value kept for a wall, drawn clamped to 0..10.
     static int WallValue(double distance, double scale);
     static std::string Title(double scale);
+    // The wall values of the side x side map on the layer, row-major: right[r][k] between
+    // (r, k) and (r, k + 1), down[r][k] between (r, k) and (r + 1, k); 0 where no neighbour is.
+    static void WallValues(const Layer& layer, int side, double scale, std::vector<int>& right,
+                           std::vector<int>& down);
 
     void SetClientArea(int left, int top, int width, int height);
     const Layout& GetLayout() const { return Layout_; }

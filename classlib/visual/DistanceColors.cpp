@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "classlib/base/DiagnosticLog.h"
+#include "classlib/base/UserMessages.h"
+#include "classlib/kohonen/Layer.h"
+
 namespace {
 constexpr std::uint32_t Rgb(int r, int g, int b) {
     return std::uint32_t(r) | std::uint32_t(g) << 8 | std::uint32_t(b) << 16;
@@ -35,6 +39,24 @@ std::vector<int> DistanceColors::ColorIndexes(const std::vector<double>& distanc
     if (chosen >= 0 && std::size_t(chosen) < indexes.size())
         indexes[std::size_t(chosen)] = CHOSEN;
     return indexes;
+}
+
+int DistanceColors::CellSteps(const Layer& layer, int side, int cell, std::vector<int>& indexes) {
+    std::vector<double> distances;
+    for (int r = 0; r < side; ++r) {
+        for (int k = 0; k < side; ++k) {
+            const int n = layer.RCToInt(r, k);
+            if (n < 0) {
+                LogF("DispProds::ShowProds() - Invalid LocalIndex: %d\n", r * side + k);
+                Messages().ShowMessage("DispProds::ShowProds - Error info recorded to logfile.",
+                                       "Note:");
+                return -1;
+            }
+            distances.push_back(layer.GetEuclideanDistance(cell, n));
+        }
+    }
+    indexes = ColorIndexes(distances, cell);
+    return 0;
 }
 
 DistanceColors::Layout DistanceColors::MakeLayout(int top, int width, int height, int side) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+class Layer;
+
 // The "Euclidean Distance" window's arithmetic: each cell's step on the 11-step blue-to-red
 // scale by its weight-space distance to a chosen cell (the nearest red, the farthest blue, the
 // chosen cell white), and where the cells lie in the client area. The same scale colours the
@@ -27,6 +29,10 @@ class DistanceColors {
     // 0..10, D the largest distance; the chosen cell CHOSEN. When every distance is 0 (D = 0)
     // every cell is as near as can be: step 10.
     static std::vector<int> ColorIndexes(const std::vector<double>& distances, int chosen);
+
+    // The steps of the side x side cells for their distances on the layer to cell. 0; or -1
+    // when the layer lacks a cell of the map (logged, the user told), indexes unchanged.
+    static int CellSteps(const Layer& layer, int side, int cell, std::vector<int>& indexes);
 
     static Layout MakeLayout(int top, int width, int height, int side);
     // A cell's fill, Right and Bottom just outside it.
