@@ -1,7 +1,8 @@
 // links: builder_core
 // Creating a mining file from a 1,000,000-line comma-delimited file of 20 numeric and 2 text
 // columns: the whole-file scan, the intermediate file and the records (the profile scan is
-// not included). Reported as bytes of input per second.
+// not included); and from the same values in fixed columns, where only the records are
+// written. Reported as bytes of input per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,6 +22,9 @@ struct Input {
     std::string Raw;
     std::uint64_t Bytes = 0;
 };
+
+// The delimited file with every field right-aligned in a column as wide as its widest value.
+const Input& FixedFile();
 
 const Input& RawFile() {
     static const Input input = [] {
@@ -53,11 +57,11 @@ const Input& RawFile() {
     return input;
 }
 
-void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
-    const Input& in = RawFile();
+// The creation from in, repeated; the layout is the one the sample gives.
+void CreateMiningFile(benchmark::State& state, const Input& in, bool fixedMode) {
     Builder builder;
     builder.DataFileName = in.Raw;
-    builder.Layout.FixedMode = false;
+    builder.Layout.FixedMode = fixedMode;
     builder.ParseTry();
     const std::string out = (in.Dir / "out.ydf").string();
     SilentProgress progress;
@@ -69,7 +73,48 @@ void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.Bytes));
     state.counters["input_MB"] = double(in.Bytes) / 1e6;
 }
+
+void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
+    CreateMiningFile(state, RawFile(), false);
+}
 BENCHMARK(BM_CreateMiningFileFromDelimited)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const Input& FixedFile() {
+    static const Input input = [] {
+        const Input& delimited = RawFile();
+        Input in;
+        in.Dir = delimited.Dir;
+        in.Raw = (in.Dir / "raw.txt").string();
+        std::FILE* from = std::fopen(delimited.Raw.c_str(), "rb");
+        std::FILE* to = std::fopen(in.Raw.c_str(), "wb");
+        const int widths[] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 18};
+        char line[512];
+        while (std::fgets(line, sizeof line, from)) {
+            std::string out;
+            const char* p = line;
+            for (const int width : widths) {
+                const char* end = p;
+                while (*end != ',' && *end != '\n' && *end != 0)
+                    ++end;
+                out.append(std::size_t(width + 1) - std::size_t(end - p), ' ');
+                out.append(p, std::size_t(end - p));
+                p = *end == ',' ? end + 1 : end;
+            }
+            out.push_back('\n');
+            std::fwrite(out.data(), 1, out.size(), to);
+        }
+        std::fclose(from);
+        std::fclose(to);
+        in.Bytes = std::filesystem::file_size(in.Raw);
+        return in;
+    }();
+    return input;
+}
+
+void BM_CreateMiningFileFromFixed(benchmark::State& state) {
+    CreateMiningFile(state, FixedFile(), true);
+}
+BENCHMARK(BM_CreateMiningFileFromFixed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

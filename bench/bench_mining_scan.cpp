@@ -73,9 +73,8 @@ void BM_BaseScan(benchmark::State& state) {
         if (file.Open() != 0)
             std::abort();  // fresh statistics from the file's profile
         Profile* profile = file.GetProfile();
-        profile->SetScanMode('B');
         state.ResumeTiming();
-        if (profile->CreateProfile(&progress) != 0)
+        if (profile->Scan(file, 'B', &progress) != 0)
             std::abort();
     }
     state.counters["records/s"] = benchmark::Counter(double(Records) * double(state.iterations()),

@@ -27,7 +27,6 @@ class CountingLabel : public QLabel {
 
 void BM_ProgressCoalesced(benchmark::State& state) {
     ProgressWindow progress;
-    progress.PauseMilliseconds = 0;
     progress.MakeVisible(1);
     long i = 0;
     for (auto _ : state) {

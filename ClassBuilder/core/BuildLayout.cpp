@@ -84,7 +84,15 @@ int BuildLayout::ParseFixedLine(std::string_view line) {
     return 0;
 }
 
-int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields) {
+int WiderType(int a, int b) {
+    // Integer -> Decimal -> Character: each holds every value of the one before it.
+    const auto rank = [](int type) {
+        return type == TYPE_INTEGER ? 0 : type == TYPE_DECIMAL ? 1 : 2;
+    };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int userColumns) {
     VariableCount = 0;
     const auto take = [&](std::size_t length, int type) {
         const int k = VariableCount;
@@ -92,8 +100,12 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields) {
             return false;
         BuildVariable& v = Variables[k];
         v.FieldLength = std::max(v.FieldLength, static_cast<std::int32_t>(length));
-        if (type >= 0)
-            v.Type = type;
+        if (type >= 0) {
+            if (k >= userColumns)
+                v.Type = v.Type == TYPE_SKIP ? type : WiderType(v.Type, type);
+            else if (v.Type == TYPE_INTEGER && type == TYPE_DECIMAL)
+                v.Type = TYPE_DECIMAL;
+        }
         if (nameFields && !FirstLineNames)
             v.Name = AutoVariableName(k);
         VariableCount = k + 1;
@@ -117,19 +129,24 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields) {
     return 0;
 }
 
-bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out) {
-    std::size_t o = 0;
+bool BuildLayout::EndsEarly(std::string_view line) const {
+    // With the blank as delimiter trailing blanks are no field at all.
+    return Delimiter != ' ' && !line.empty() && line.back() == Delimiter;
+}
+
+int BuildLayout::LayOutColumns() {
+    int o = 0;
     for (int k = 0; k < VariableCount; ++k) {
         BuildVariable& v = Variables[k];
-        v.BeginOffset = static_cast<std::int32_t>(o);
-        v.EndOffset = static_cast<std::int32_t>(o + v.FieldLength);
-        o += static_cast<std::size_t>(v.FieldLength) + 1;
+        v.BeginOffset = o;
+        v.EndOffset = o + v.FieldLength;
+        o += v.FieldLength + 1;
     }
-    const std::size_t width = o + 10;
-    // The line is laid down as blanks first and each field copied into its place; used is the
-    // length the rendering has reached.
-    out.assign(width, ' ');
-    std::size_t used = 0;
+    return o + 10;
+}
+
+bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out, char fill) {
+    out.assign(static_cast<std::size_t>(LayOutColumns()), fill);
 
     // The fields in turn: from the scanner when the line is a plain case, else one by one.
     const bool scanned = Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false);
@@ -148,38 +165,26 @@ bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out) 
                 break;
             pos += *next;
         }
-        if (field.empty())
-            break;
-        if (used + field.size() >= width + 1 || c >= MAX_BUILD_VARIABLES) {
+        // A line with more fields than the layout has columns (one the scan that laid out the
+        // columns did not see) has no place for them.
+        if (c >= VariableCount) {
             LogF("Builder::ReplaceDelimitedLine() - Buffer Overrun. ->%.400s<- ->%.400s<-\n",
-                 out.substr(0, used).c_str(), std::string(field).c_str());
+                 std::string(line.substr(0, pos)).c_str(), std::string(field).c_str());
             return false;
         }
-        const int fill = Variables[c].FieldLength - static_cast<int>(field.size());
-        if (fill < 0) {
+        // An empty field is a blank value; the fields after it keep theirs.
+        if (field.empty())
+            continue;
+        const BuildVariable& v = Variables[c];
+        const int gap = v.FieldLength - static_cast<int>(field.size());
+        if (gap < 0) {
             WriteLog("Builder::ReplaceDelimitedLine() - Negative Fill Length\n");
             char text[600];
             std::snprintf(text, sizeof text, "   Token: %.400s,  Count: %d  Length: %d\n",
-                          std::string(field).c_str(), c, fill);
+                          std::string(field).c_str(), c, gap);
             Fatal(1, text);
         }
-        // A field beyond the columns of the layout (a line with more fields than the line that
-        // set VariableCount) can run past the width; such a line is not rendered.
-        if (used + static_cast<std::size_t>(fill) >= width + 1) {
-            WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 1.\n");
-            return false;
-        }
-        used += static_cast<std::size_t>(fill);
-        if (used + field.size() >= width + 1) {
-            WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 2.\n");
-            return false;
-        }
-        field.copy(out.data() + used, field.size());
-        used += field.size() + 1;
-        if (used > width) {
-            WriteLog("Builder::ReplaceDelimitedLine() - Buffer Overrun # 3.\n");
-            return false;
-        }
+        field.copy(out.data() + v.BeginOffset + gap, field.size());
     }
     return true;
 }

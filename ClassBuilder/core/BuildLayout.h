@@ -27,15 +27,28 @@ class BuildLayout {
     // grow over the lines. Returns 0, or -1 when the line holds more words than the table
     // holds variables (the records it reached are then changed; callers clear the layout).
     int ParseFixedLine(std::string_view line);
-    // One delimited line: widens FieldLength and takes each non-blank field's type. nameFields
-    // false leaves the "VAR%d" naming to the caller (the whole-file scan names once at its end).
-    // Returns 0, or -1 when the line holds more fields than the table holds variables.
-    int ParseDelimitedLine(std::string_view line, bool nameFields = true);
-    // Lays the columns out from FieldLength and renders the line into out: every field right
-    // aligned in its column, one blank between columns, 10 blanks after the last, rendering
-    // stopped at the first empty field. Returns false (out unusable) when the line does not
-    // fit the width, for example when it has more fields than the layout has columns.
-    bool ReplaceDelimitedLine(std::string_view line, std::string& out);
+    // One delimited line: widens FieldLength and types each non-blank field's column. A column
+    // typed Skip takes the value's type, and a typed one is widened (Integer -> Decimal ->
+    // Character) by a value that needs it; never narrowed. The first userColumns columns carry
+    // the types the user saw and chose: there a Skip stays, and only a decimal value widens an
+    // Integer (a value that is no number leaves a numeric column numeric, the value invalid).
+    // nameFields false leaves the "VAR%d" naming to the caller (the whole-file scan names once
+    // at its end). VariableCount becomes the line's field count. Returns 0, or -1 when the line
+    // holds more fields than the table holds variables.
+    int ParseDelimitedLine(std::string_view line, bool nameFields = true, int userColumns = 0);
+    // True when a delimited line ends with its delimiter: its last value was left empty, so it
+    // has fewer fields than its neighbours without being cut by another delimiter.
+    bool EndsEarly(std::string_view line) const;
+    // Sets every column from FieldLength (one blank between columns) and returns the width of a
+    // rendered line: 10 characters wider than the last column.
+    int LayOutColumns();
+    // Lays the columns out and renders the line into out: every field right aligned in its
+    // column, one blank between columns, 10 blanks after the last; an empty field, and every
+    // field a short line lacks, stays blank. fill is the byte written for the blanks (the
+    // intermediate file of the import uses a zero byte, so that a character value's own blanks
+    // can be told from the rendering's). Returns false (out unusable) when the line has more
+    // fields than the layout has columns.
+    bool ReplaceDelimitedLine(std::string_view line, std::string& out, char fill = ' ');
 
     // Splits variable i at column c into a left part (new variable i, named "Insert%d") and a
     // right part (now i + 1); each part's type is detected from its columns of fieldLine.
@@ -66,3 +79,5 @@ class BuildLayout {
 
 // "VAR%d" with k.
 std::string AutoVariableName(int k);
+// The narrower of two detected types widened to hold both: Integer -> Decimal -> Character.
+int WiderType(int a, int b);

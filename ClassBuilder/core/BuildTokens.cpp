@@ -49,25 +49,29 @@ std::optional<std::size_t> GetVariableName(std::string_view text, std::string_vi
 
 namespace {
 
-// True when every character is printable ASCII (32 to 126) or a tab; 16 characters at a time
-// where the machine allows, since every byte of the raw file passes here twice.
-bool IsPrintableLine(std::string_view line) {
+// True when every character is printable ASCII (32 to 126) or a tab, or with highBytesAreText
+// also 128 to 255; 16 characters at a time where the machine allows, since every byte of the raw
+// file passes here twice.
+bool IsPrintableLine(std::string_view line, bool highBytesAreText) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i del = _mm_set1_epi8(127);
     const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= line.size(); i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
         // Signed: bytes of 128 and above are negative and so below the blank too.
-        const __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmplt_epi8(v, space));
+        __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmplt_epi8(v, space));
+        if (highBytesAreText)
+            low = _mm_andnot_si128(_mm_cmplt_epi8(v, zero), low);
         if (_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, del))) != 0)
             return false;
     }
 #endif
     for (; i < line.size(); ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
-        if ((c < 32 || c > 126) && c != 9)
+        if ((c < 32 && c != 9) || c == 127 || (c > 127 && !highBytesAreText))
             return false;
     }
     return true;
@@ -75,12 +79,16 @@ bool IsPrintableLine(std::string_view line) {
 
 }  // namespace
 
-int ReadDataLine(LineReader& reader, std::string_view& line, int capacity) {
+bool HasControlCharacter(std::string_view line) {
+    return !IsPrintableLine(line, true);
+}
+
+int ReadDataLine(LineReader& reader, std::string_view& line, int capacity, bool highBytesAreText) {
     const std::size_t limit = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
     const LineReader::Result result = reader.Next(line, limit);
     if (result == LineReader::Result::End)
         return -1;
-    if (!IsPrintableLine(line))
+    if (!IsPrintableLine(line, highBytesAreText))
         return -2;
     if (result == LineReader::Result::TooLong) {
         LogF("ReadDataLine: Input Line length limit of %ld exceeded\n",

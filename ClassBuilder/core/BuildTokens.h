@@ -22,8 +22,10 @@ std::optional<std::size_t> GetBuildToken(std::string_view text, std::string_view
 std::optional<std::size_t> GetVariableName(std::string_view text, std::string_view& out,
                                            std::size_t limit);
 // One field of a delimited line: returns the position after the field and its delimiter.
-// Enclosing double quotes are removed (they do not protect a delimiter); an opened quote that
-// is not closed gives none. With the blank as delimiter, runs of blanks separate fields.
+// Enclosing double quotes are removed (they do not protect a delimiter). A piece that opens a
+// double quote and does not close it before the delimiter (a quoted text holding the delimiter,
+// cut at it) is a field of its own with its opening quote kept, so the fields after it keep
+// their places. With the blank as delimiter, runs of blanks separate fields.
 // Defined here so that the whole-file scans inline it: it runs for every field of the input.
 inline std::optional<std::size_t> GetDelimitedToken(std::string_view text, char delimiter,
                                                     std::string_view& out, std::size_t limit);
@@ -33,9 +35,14 @@ inline int DetectType(std::string_view text);
 
 // One raw data line: its length (0 for an empty line, and 0 with a non-empty line when the line
 // holds capacity characters or more, the first of them in line), -1 at end of file, -2 when a
-// stored character is neither printable ASCII nor a tab. A final line without a line feed is a
-// line like any other.
-int ReadDataLine(LineReader& reader, std::string_view& line, int capacity);
+// stored character is neither printable ASCII nor a tab. highBytesAreText lets bytes 128 to 255
+// through (delimited input, whose fields are not cut by column: UTF-8 and Latin-1 texts pass
+// into character fields unchanged). A final line without a line feed is a line like any other.
+int ReadDataLine(LineReader& reader, std::string_view& line, int capacity,
+                 bool highBytesAreText = false);
+
+// True when line holds a control character: a byte below the blank other than the tab, or 127.
+bool HasControlCharacter(std::string_view line);
 
 // Position of the first c in p[0, n), or n. Sixteen characters at a time where the machine
 // allows, so that fields of varying length do not cost a mispredicted branch each.
@@ -79,13 +86,15 @@ inline std::optional<std::size_t> GetDelimitedToken(std::string_view text, char 
     const std::size_t start = pos;
     if (pos < n)
         pos += FindCharacter(text.data() + pos, n - pos, delimiter);
+    std::size_t begin = start;
     std::size_t end = pos;
     if (quoted) {
-        if (end == start || text[end - 1] != '"')
-            return std::nullopt;
-        --end;
+        if (end > start && text[end - 1] == '"')
+            --end;
+        else
+            begin = start - 1;  // unclosed: the piece as it stands, its quote included
     }
-    out = std::string_view(text.data() + start, end - start);
+    out = std::string_view(text.data() + begin, end - begin);
     if (pos < text.size() && text[pos] == delimiter)
         ++pos;
     return pos;

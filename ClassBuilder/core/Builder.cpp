@@ -7,11 +7,16 @@
 
 #include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/BuilderView.h"
+#include "ClassBuilder/core/ImportJob.h"
 #include "ClassBuilder/core/LineReader.h"
+#include "ClassBuilder/core/VariableNames.h"
+#include "classlib/base/CommandTarget.h"
 #include "classlib/base/FileChooser.h"
+#include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/mining/BdfFile.h"
 
 namespace {
 
@@ -91,7 +96,7 @@ int Builder::ReadSample(std::FILE* file) {
         bool restart = false;
         while (LineArrayCount < SAMPLE_LINES && !restart) {
             std::string_view line;
-            const int n = ReadDataLine(reader, line, ReadBufferSize);
+            const int n = ReadDataLine(reader, line, ReadBufferSize, !Layout.FixedMode);
             if (n == 0 && line.empty())
                 continue;
             if (n == 0) {
@@ -157,17 +162,25 @@ int Builder::ParseTry() {
             v.FieldLength = 0;
         }
         const int first = Layout.FirstLineNames ? 1 : 0;
-        int localVariableCount = -1;
+        std::array<int, SAMPLE_LINES> counts{};
+        int widest = 0;
         for (int s = first; s < LineArrayCount; ++s) {
             if (Layout.ParseDelimitedLine(LineArray[static_cast<std::size_t>(s)]) != 0) {
                 ClearSession();
                 TooManyVariables();
                 return -1;
             }
-            if (s == first) {
-                localVariableCount = Layout.VariableCount;
-            } else if (Layout.VariableCount != localVariableCount) {
-                // The layout stays as this line left it, so the window shows its field count.
+            counts[static_cast<std::size_t>(s)] = Layout.VariableCount;
+            widest = std::max(widest, Layout.VariableCount);
+        }
+        Layout.VariableCount = widest;
+        // The widest line gives the field count. A line with fewer fields is consistent only
+        // when it ends with the delimiter (its last values left empty); otherwise the delimiter
+        // chosen does not cut the file into columns. The layout then shows the widest count.
+        for (int s = first; s < LineArrayCount; ++s) {
+            const std::string& line = LineArray[static_cast<std::size_t>(s)];
+            const int count = counts[static_cast<std::size_t>(s)];
+            if (count != widest && !Layout.EndsEarly(line)) {
                 Messages().ShowMessage(
                     "Each line of this file does not contain a consistent number of\n"
                     "delimiters of the type selected and cannot be processed.",
@@ -183,6 +196,8 @@ int Builder::ParseTry() {
         }
     }
 
+    if (Layout.FirstLineNames)
+        RepairColumnNames(Layout);
     if (View_)
         View_->SampleChanged(LastLineLength);
     CurrentVariable = 0;
@@ -241,4 +256,20 @@ void Builder::DelVariable(int column, int pixel) {
         }
     }
     LogF("Builder::DelVariable() Unable to delete with RedShift = %d\n", pixel);
+}
+
+void Builder::EndImport(ImportJob& job, int command, Progress* progress) {
+    const bool scanned = command == COMMAND_SCAN_DONE && job.MiningFile;
+    if (scanned)
+        job.MiningFile->UpdateProfile();
+    job.MiningFile.reset();
+    if (View_)
+        View_->LayoutChanged();
+    if (progress)
+        progress->MakeVisible(0);
+    if (!scanned)
+        Messages().ShowMessage("Scan Data Action Canceled", "Note:");
+    Messages().ShowMessage(job.ClosingNote(), "Note");
+    if (scanned)
+        ParseTry();
 }

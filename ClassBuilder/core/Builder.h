@@ -6,6 +6,8 @@
 #include "ClassBuilder/core/BuildLayout.h"
 
 class BuilderView;
+class ImportJob;
+class Progress;
 
 // The sample slots the builder reads; a raw file needs at least this many non-empty lines.
 constexpr int SAMPLE_LINES = 11;
@@ -37,6 +39,14 @@ class Builder {
     // The split and the join themselves; both make the affected variable current.
     int InsertVariable(int i, int column);
     void DeleteVariable(int i);
+
+    // The end of a creation job, on the window thread, when the base scan's command arrives.
+    // COMMAND_SCAN_DONE: the scanned profile is written into the new file ("File Has Been
+    // Updated/Created"), the closing note says what became of the raw file's lines ("N records
+    // written from M lines; ..."), and the sample is read again (ParseTry), which discards the
+    // edits. COMMAND_SCAN_FAILED: "Scan Data Action Canceled", the file keeps no statistics.
+    // Either way the job's mining file is closed and dropped and progress (may be null) hidden.
+    void EndImport(ImportJob& job, int command, Progress* progress);
 
     // The sample line whose text the dialog's Field box shows and types are detected from.
     std::string_view FieldLineText() const;

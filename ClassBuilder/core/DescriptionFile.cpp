@@ -1,5 +1,6 @@
 #include "ClassBuilder/core/DescriptionFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/LineReader.h"
+#include "ClassBuilder/core/VariableNames.h"
 #include "classlib/base/FileChooser.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
@@ -74,15 +76,16 @@ std::optional<BuildVariable> ParseVariableLine(std::string_view line) {
     v.Decimals = *decimals;
     v.BeginOffset = *begin;
     v.EndOffset = *end;
+    // The description runs from the first double quote to the last one of the line, so a
+    // description holding double quotes reads back whole.
     std::string_view rest = line.substr(pos);
     const std::size_t open = rest.find('"');
     if (open != std::string_view::npos) {
-        const std::size_t close = rest.find('"', open + 1);
-        const std::size_t length =
-            (close == std::string_view::npos ? rest.size() : close) - open - 1;
-        if (length >= DESCRIPTION_CAPACITY)
+        const std::size_t close = rest.rfind('"');
+        const std::size_t end = close == open ? rest.size() : close;
+        if (end - open - 1 >= DESCRIPTION_CAPACITY)
             return std::nullopt;
-        GetQuotedToken(rest, v.Description, DESCRIPTION_CAPACITY);
+        v.Description = rest.substr(open + 1, end - open - 1);
     }
     return v;
 }
@@ -113,6 +116,11 @@ std::string WithExtension(const std::string& name, const std::string& extension)
 }
 
 int SaveDescription(const BuildLayout& layout, const std::string& path) {
+    // Only a layout that loads back as it is may be saved.
+    if (const std::string problem = LayoutNameProblem(layout, false); !problem.empty()) {
+        Messages().ShowMessage(problem + " The description file was not saved.", "Note");
+        return -1;
+    }
     FilePtr file(std::fopen(path.c_str(), "w"));
     if (!file) {
         Messages().ShowMessage("Unable to open file: " + path, "Note");
@@ -163,6 +171,16 @@ int LoadDescription(BuildLayout& layout, const std::string& path) {
             return -1;
         }
         loaded.push_back(std::move(*v));
+    }
+
+    // What could not be saved is not loaded either: the names reach the mining file.
+    BuildLayout check;
+    check.VariableCount = *count;
+    std::copy(loaded.begin(), loaded.end(), check.Variables.begin());
+    if (const std::string problem = LayoutNameProblem(check, false); !problem.empty()) {
+        Messages().ShowMessage("The description file " + path + " cannot be used: " + problem,
+                               "Load Error");
+        return -1;
     }
 
     for (int k = 0; k < *count; ++k) {

@@ -4,11 +4,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "ClassBuilder/core/BuildLayout.h"
-#include "classlib/base/ByteReader.h"
+#include "ClassBuilder/core/BuildTokens.h"
 #include "classlib/base/Options.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
@@ -65,11 +66,6 @@ IntegerText ParseInteger(std::string_view text, std::int32_t& value) {
 constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Records are composed this many at a time in one buffer, so a record costs no allocation.
-constexpr int RECORDS_PER_CHUNK = 256;
-
-const std::array<char, MAX_CHARACTER_WIDTH + 1> ZeroBytes{};
 
 struct Kept {
     int Index;     // layout record
@@ -156,32 +152,21 @@ ImportFlat::ImportFlat(std::string miningFileName, const BuildLayout& layout,
 
 ImportFlat::~ImportFlat() = default;
 
-int ImportFlat::GetLine(LineReader& reader, std::string_view& line, int capacity) {
-    const LineReader::Result result =
-        reader.Next(line, capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
-    if (result == LineReader::Result::End)
-        return -1;
-    if (result == LineReader::Result::TooLong) {
-        LogF("Error: Input Line length limit of %d exceeded\n", capacity);
-        return -1;
-    }
-    return static_cast<int>(line.size());
-}
-
-int ImportFlat::ReadNextLine() {
-    if (!Reader_)
-        return -1;
-    return GetLine(*Reader_, Line_, IMPORT_LINE_CAPACITY);
-}
-
 std::string_view ImportFlat::FieldText(int k) const {
     const BuildVariable& v = Layout_.Variables[static_cast<std::size_t>(k)];
     if (v.BeginOffset < 0 || v.EndOffset <= v.BeginOffset ||
         static_cast<std::size_t>(v.BeginOffset) >= Line_.size()) {
         return {};
     }
-    return Line_.substr(static_cast<std::size_t>(v.BeginOffset),
-                        static_cast<std::size_t>(v.EndOffset - v.BeginOffset));
+    std::string_view text = Line_.substr(static_cast<std::size_t>(v.BeginOffset),
+                                         static_cast<std::size_t>(v.EndOffset - v.BeginOffset));
+    // Zero bytes are the rendering's fill (a value never holds one: the record ends a text at
+    // its first), so the value is the text between them, its own blanks kept.
+    while (!text.empty() && text.front() == '\0')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == '\0')
+        text.remove_suffix(1);
+    return text;
 }
 
 std::int32_t ImportFlat::GetIntField(int k, char& status) const {
@@ -223,6 +208,7 @@ std::string_view ImportFlat::GetCharField(int k, char& status) const {
 int ImportFlat::CreateImportFile(Progress* progress, int count, const std::string& option,
                                  const std::string& rawFileName) {
     LinesWritten_ = 0;
+    Counts_ = ImportCounts();
     if (progress) {
         progress->SetTitle("Creating File");
         progress->SetItemLabel("Processing Line");
@@ -241,8 +227,11 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         if (v.Type == TYPE_SKIP)
             continue;
         if (v.BeginOffset < 0 || v.EndOffset < v.BeginOffset) {
-            LogF("ImportFlat::CreateImportFile() - Invalid columns of %s: %d to %d\n",
-                 v.Name.c_str(), v.BeginOffset, v.EndOffset);
+            char text[400];
+            std::snprintf(text, sizeof text, "Invalid columns of %.200s: %d to %d", v.Name.c_str(),
+                          v.BeginOffset, v.EndOffset);
+            LogF("ImportFlat::CreateImportFile() - %s\n", text);
+            Messages().ShowMessage(text, "Note");
             return -1;
         }
         const int width = v.EndOffset - v.BeginOffset;
@@ -271,6 +260,7 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     if (writer->Create(MiningFileName_) != 0) {
         LogF("ImportFlat::CreateImportFile() - Can't open Output File: %s\n",
              MiningFileName_.c_str());
+        Messages().ShowMessage("Can't open Output File: " + MiningFileName_, "Note");
         return -1;
     }
     // Every way out but the finished file takes the partial file away with it.
@@ -299,27 +289,13 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     const int recordLength = BdfWriter::LayOutRecord(profile);
 
     Reader_ = std::make_unique<LineReader>(input.get());
-    long inputLine = 0;
+    const auto capacity = static_cast<std::size_t>(std::max(LineCapacity, 1));
     if (option == "SKIP_FIRST_LINE") {
         std::string_view dropped;
-        Reader_->Next(dropped, IMPORT_LINE_CAPACITY);
-        ++inputLine;
+        if (Reader_->Next(dropped, capacity) != LineReader::Result::End)
+            Counts_.Read();
     }
 
-    ByteWriter chunk;
-    int inChunk = 0;
-    const auto flush = [&]() {
-        const std::span<const std::uint8_t> bytes = chunk.Bytes();
-        for (int r = 0; r < inChunk; ++r) {
-            const auto record = bytes.subspan(static_cast<std::size_t>(r) * recordLength,
-                                              static_cast<std::size_t>(recordLength));
-            if (writer->WriteRecord(record) != 0)
-                return false;
-        }
-        chunk = ByteWriter();
-        inChunk = 0;
-        return true;
-    };
     const auto writeFailed = [&]() {
         Messages().ShowMessage("Unable to write the mining file " + MiningFileName_ +
                                    ". There may not be enough space left on the disk.",
@@ -327,19 +303,24 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         return discard(-1);
     };
 
-    long lines = 0;
+    long& lines = Counts_.Records;
     for (;;) {
-        const int n = ReadNextLine();
-        ++inputLine;
-        if (n <= 0) {
-            const bool tooLong = n < 0 && Reader_->FullLength() >= IMPORT_LINE_CAPACITY;
-            if (n == 0 || tooLong) {
-                LogF(
-                    "ImportFlat::CreateImportFile() - Stopped at input line %ld (%s), %ld "
-                    "records written\n",
-                    inputLine, n == 0 ? "an empty line" : "a line too long", lines);
-            }
+        const LineReader::Result read = Reader_->Next(Line_, capacity);
+        if (read == LineReader::Result::End)
             break;
+        const long inputLine = Counts_.Read();
+        if (read == LineReader::Result::TooLong) {
+            LogF("Error: Input Line length limit of %d exceeded\n", LineCapacity);
+            Counts_.Skip(ImportCounts::TOO_LONG);
+            continue;
+        }
+        // An empty line carries no record.
+        if (Line_.empty())
+            continue;
+        // The rendering of delimited input fills with zero bytes and was checked when read.
+        if (!RenderedInput && HasControlCharacter(Line_)) {
+            Counts_.Skip(ImportCounts::CONTROL_CHARACTER);
+            continue;
         }
         ++lines;
         if (lines % 100 == 0 && progress && progress->SetItemText(std::to_string(lines))) {
@@ -357,32 +338,35 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
             return discard(-1);
         }
 
-        chunk.WriteBytes("  ", 2);
+        writer->BeginRecord();
         char status = 'G';
         for (const Kept& v : kept) {
             if (v.Letter == 'I') {
-                chunk.WriteInt32(GetIntField(v.Index, status));
+                const std::int32_t value = GetIntField(v.Index, status);
+                writer->PutInt(value, status);
             } else if (v.Letter == 'R') {
-                chunk.WriteDouble(GetRealField(v.Index, status));
+                const double value = GetRealField(v.Index, status);
+                writer->PutReal(value, status);
             } else {
                 const std::string_view text = GetCharField(v.Index, status);
-                chunk.WriteBytes(text.data(), text.size());
-                chunk.WriteBytes(ZeroBytes.data(),
-                                 static_cast<std::size_t>(v.Width) + 1 - text.size());
+                writer->PutChar(text, v.Width + 1, status);
             }
-            const char tail[2] = {status, ' '};
-            chunk.WriteBytes(tail, 2);
         }
         // The Cluster column: no cluster yet, and the status of the last kept variable (good
         // when none is kept).
-        chunk.WriteInt32(-1);
-        const char tail[2] = {status, ' '};
-        chunk.WriteBytes(tail, 2);
-        if (++inChunk == RECORDS_PER_CHUNK && !flush())
+        writer->PutInt(-1, status);
+        if (writer->EndRecord() != 0)
             return writeFailed();
     }
-    if (!flush())
+    if (Reader_->Failed())
         return writeFailed();
+    if (lines == 0) {
+        LogF("ImportFlat::CreateImportFile() - No record: %s\n", Counts_.Note().c_str());
+        Messages().ShowMessage(Counts_.NoRecordMessage(), "Note");
+        return discard(-1);
+    }
+    if (Counts_.Skipped > 0)
+        LogF("ImportFlat::CreateImportFile() - %s\n", Counts_.Note().c_str());
 
     profile.SetLineCount(static_cast<int>(lines));
     if (writer->Finish(Options(), profile) != 0)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ClassBuilder/core/ImportCounts.h"
 #include "ClassBuilder/core/LineReader.h"
 
 class BuildLayout;
@@ -33,18 +34,13 @@ class ImportFlat {
 
     // Writes the mining file from the first count layout records. option is empty or
     // "SKIP_FIRST_LINE" (the input's first line is dropped); rawFileName goes into the profile.
-    // 0 done; -1 failure (logged, or told through UserMessages; no file is left behind when
-    // the records were not all written); -2 when progress reported Cancel (the partial file is
-    // removed). progress may be null.
+    // Empty lines are passed over; a line of LineCapacity characters or more, or (raw input)
+    // one with a control character, is skipped and counted (Counts()). 0 done; -1 failure
+    // (told through UserMessages, with a log line; no file is left behind when the records
+    // were not all written, nor when the input yields no record); -2 when progress reported
+    // Cancel (the partial file is removed). progress may be null.
     int CreateImportFile(Progress* progress, int count, const std::string& option,
                          const std::string& rawFileName);
-
-    // The next input line: its length, 0 for an empty line, -1 at the end of the input or for
-    // a line of IMPORT_LINE_CAPACITY characters or more (logged). A last line without a line
-    // feed is a line.
-    int ReadNextLine();
-    // The same on any reader, into line.
-    static int GetLine(LineReader& reader, std::string_view& line, int capacity);
 
     // Values of layout variable k in the current line, with their status: 'G' good, 'M'
     // missing (the columns hold nothing but blanks, or lie beyond the line), 'I' invalid
@@ -55,6 +51,13 @@ class ImportFlat {
 
     // Records written by the last CreateImportFile.
     int LinesWritten() const { return LinesWritten_; }
+    // The lines the last CreateImportFile read, wrote and skipped.
+    const ImportCounts& Counts() const { return Counts_; }
+    // Lines of this many characters or more are skipped and counted.
+    int LineCapacity = IMPORT_LINE_CAPACITY;
+    // The input is the rendering of delimited lines: its columns are filled with zero bytes and
+    // its lines were checked for control characters when the raw file was read.
+    bool RenderedInput = false;
     // The most DataLength may count; only tests lower it, to reach the limit with a small file.
     std::int64_t MaxDataLength = MAX_DATA_LENGTH;
     // Lets a test or a tool read lines without creating a file.
@@ -62,7 +65,6 @@ class ImportFlat {
 
   private:
     std::string_view FieldText(int k) const;
-    int Fail(const char* format, const std::string& argument);
 
     std::string MiningFileName_;
     const BuildLayout& Layout_;
@@ -70,6 +72,7 @@ class ImportFlat {
     std::unique_ptr<LineReader> Reader_;
     std::string_view Line_;
     int LinesWritten_ = 0;
+    ImportCounts Counts_;
 };
 
 // 0 when text, blanks removed at both ends, is an optional sign and nothing but decimal digits

@@ -1,7 +1,6 @@
 #include "ClassBuilder/core/ImportJob.h"
 
 #include <unistd.h>
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -9,8 +8,10 @@
 #include "ClassBuilder/core/DescriptionFile.h"
 #include "ClassBuilder/core/ImportFlat.h"
 #include "ClassBuilder/core/LineReader.h"
+#include "ClassBuilder/core/VariableNames.h"
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/FileChooser.h"
+#include "classlib/base/JobRunner.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
@@ -92,6 +93,7 @@ ImportJob::~ImportJob() = default;
 int ImportJob::ConvertDelimitedFile(Progress& progress, std::FILE* intermediate) {
     progress.SetTitle("Scanning Input File");
     progress.SetItemLabel("Processing Line");
+    Summary = ImportCounts();
 
     FilePtr raw(std::fopen(DataFileName.c_str(), "rb"));
     if (!raw) {
@@ -105,28 +107,45 @@ int ImportJob::ConvertDelimitedFile(Progress& progress, std::FILE* intermediate)
         Messages().ShowMessage("Action Canceled", "Note");
         return true;
     };
-    // Both passes read the lines the same way and stop at the same line.
-    const auto logStop = [&](const char* pass, int result, std::string_view line, long lines) {
-        if (result == -1)
-            return;
-        const char* why = result == -2   ? "an illegal character"
-                          : line.empty() ? "an empty line"
-                                         : "a line too long";
-        LogF("Builder::ConvertDelimitedFile() - %s stopped at data line %ld (%s)\n", pass,
-             lines + 1, why);
+    // Both passes read the lines the same way and pass over the same lines: empty ones, which
+    // carry no record, and those too long or holding a control character, which the rendering
+    // pass counts. counts is null in the scan.
+    const auto nextDataLine = [&](LineReader& reader, std::string_view& line,
+                                  ImportCounts* counts) {
+        for (;;) {
+            const int n = ReadDataLine(reader, line, ReadBufferSize, true);
+            if (n == -1)
+                return false;
+            if (counts)
+                counts->Read();
+            if (n > 0)
+                return true;
+            if (n == -2 && counts)
+                counts->Skip(ImportCounts::CONTROL_CHARACTER);
+            else if (!line.empty() && counts)
+                counts->Skip(ImportCounts::TOO_LONG);
+        }
+    };
+    const auto skipNames = [&](LineReader& reader, ImportCounts* counts) {
+        std::string_view names;
+        if (Layout.FirstLineNames &&
+            reader.Next(names, static_cast<std::size_t>(ReadBufferSize)) !=
+                LineReader::Result::End &&
+            counts) {
+            counts->Read();
+        }
     };
 
-    // Whole-file scan: the widest field of every column, the last type seen, the field count
-    // of the last line.
+    // Whole-file scan: the widest field of every column, the types, and the field count of the
+    // widest line. The columns the user saw keep a Skip.
+    const int userColumns = Layout.VariableCount;
     LineReader scan(raw.get());
     std::string_view line;
-    if (Layout.FirstLineNames)
-        scan.Next(line, static_cast<std::size_t>(ReadBufferSize));
+    skipNames(scan, nullptr);
     int widest = 0;
     long lines = 0;
-    int n = 0;
-    while ((n = ReadDataLine(scan, line, ReadBufferSize)) > 0) {
-        if (Layout.ParseDelimitedLine(line, false) != 0) {
+    while (nextDataLine(scan, line, nullptr)) {
+        if (Layout.ParseDelimitedLine(line, false, userColumns) != 0) {
             Messages().ShowMessage("Data line " + std::to_string(lines + 1) + " holds more than " +
                                        std::to_string(MAX_BUILD_VARIABLES) +
                                        " fields, the most the builder can lay out.",
@@ -137,34 +156,36 @@ int ImportJob::ConvertDelimitedFile(Progress& progress, std::FILE* intermediate)
         if (cancelled(++lines))
             return 1;
     }
-    logStop("Scan", n, line, lines);
+    Layout.VariableCount = widest;
     if (!Layout.FirstLineNames) {
         for (int k = 0; k < widest; ++k)
             Layout.Variables[k].Name = AutoVariableName(k);
+    } else {
+        RepairColumnNames(Layout);
     }
 
     progress.SetTitle("Creating Intermediate File");
     std::rewind(raw.get());
     LineReader render(raw.get());
-    if (Layout.FirstLineNames)
-        render.Next(line, static_cast<std::size_t>(ReadBufferSize));
+    skipNames(render, &Summary);
     std::string rendered;
     lines = 0;
-    while ((n = ReadDataLine(render, line, ReadBufferSize)) > 0) {
-        if (Layout.ReplaceDelimitedLine(line, rendered)) {
+    while (nextDataLine(render, line, &Summary)) {
+        if (Layout.ReplaceDelimitedLine(line, rendered, '\0')) {
             rendered.push_back('\n');
             if (std::fwrite(rendered.data(), 1, rendered.size(), intermediate) != rendered.size()) {
                 Messages().ShowMessage("Unable to write to temporary file.", "Note!");
                 Messages().ShowMessage("There may not be enough space left on the disk.", "Note!");
                 return -1;
             }
+            ++Summary.Records;
         } else {
             WriteLog("BUFPTR IS NULL\n");
+            Summary.Skip(ImportCounts::NOT_RENDERED);
         }
         if (cancelled(++lines))
             return 1;
     }
-    logStop("Rendering", n, line, lines);
     if (std::fflush(intermediate) != 0) {
         Messages().ShowMessage("Unable to write to temporary file.", "Note!");
         Messages().ShowMessage("There may not be enough space left on the disk.", "Note!");
@@ -176,9 +197,14 @@ int ImportJob::ConvertDelimitedFile(Progress& progress, std::FILE* intermediate)
 int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* progressSink) {
     SilentProgress silent;
     Progress& progress = progressSink ? *progressSink : silent;
+    Summary = ImportCounts();
+    // The names reach the profile: refused here as a description file refuses them, before
+    // anything is read or written.
+    if (const std::string problem = LayoutNameProblem(Layout, true); !problem.empty()) {
+        Messages().ShowMessage(problem + " No mining file was written.", "Note");
+        return -1;
+    }
     progress.MakeVisible(1);
-    if (progress.PauseMilliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     std::string input = DataFileName;
     std::unique_ptr<IntermediateFile> intermediate;
@@ -195,6 +221,11 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
             Messages().ShowMessage("There may not be enough space left on the disk.", "Note!");
             converted = -1;
         }
+        if (converted == 0 && Summary.Records == 0) {
+            LogF("Builder::ConvertDelimitedFile() - No record: %s\n", Summary.Note().c_str());
+            Messages().ShowMessage(Summary.NoRecordMessage(), "Note");
+            converted = -1;
+        }
         if (converted != 0) {
             progress.MakeVisible(0);
             return -1;
@@ -204,6 +235,11 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
 
     const std::string option = Layout.FixedMode && Layout.FirstLineNames ? "SKIP_FIRST_LINE" : "";
     ImportFlat writer(miningFileName, Layout, input);
+    if (!Layout.FixedMode) {
+        writer.RenderedInput = true;
+        // A rendered line is as wide as the columns; it must not be taken for a line too long.
+        writer.LineCapacity = std::max(IMPORT_LINE_CAPACITY, Layout.LayOutColumns() + 1);
+    }
     const int created =
         writer.CreateImportFile(&progress, Layout.VariableCount, option, DataFileName);
     intermediate.reset();
@@ -217,6 +253,9 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
         progress.MakeVisible(0);
         return -1;
     }
+    // The rendering has a line for every record and nothing else: the raw file's counts stand.
+    if (Layout.FixedMode)
+        Summary = writer.Counts();
     return 0;
 }
 
@@ -255,30 +294,9 @@ int ChooseMiningFileName(std::string& name) {
     return 0;
 }
 
-ImportRunner::~ImportRunner() {
-    if (Thread_.joinable())
-        Thread_.join();
-}
-
-bool ImportRunner::Start(std::unique_ptr<ImportJob> job, std::string miningFileName,
-                         Progress* progress, CommandTarget* target) {
-    bool idle = false;
-    if (!Running_.compare_exchange_strong(idle, true))
-        return false;
-    if (Thread_.joinable())
-        Thread_.join();
-    Job_ = std::move(job);
-    Thread_ = std::thread([this, name = std::move(miningFileName), progress, target] {
-        Result_.store(Job_->ImportFile(name, progress, target));
-        WriteLog("Builder::ImportFileThread() - Ending thread\n");
-        Running_.store(false);
-    });
-    return true;
-}
-
-std::unique_ptr<ImportJob> ImportRunner::Finish() {
-    if (Thread_.joinable())
-        Thread_.join();
-    Running_.store(false);
-    return std::move(Job_);
+bool StartImport(JobRunner& runner, ImportJob& job, const std::string& miningFileName,
+                 Progress* progress, CommandTarget* target) {
+    return runner.Start([&job, miningFileName, progress,
+                         target] { return job.ImportFile(miningFileName, progress, target); },
+                        [](int) { WriteLog("Builder::ImportFileThread() - Ending thread\n"); });
 }

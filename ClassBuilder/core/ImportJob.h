@@ -1,15 +1,15 @@
 #pragma once
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/Builder.h"
+#include "ClassBuilder/core/ImportCounts.h"
 
 class BdfFile;
 class CommandTarget;
+class JobRunner;
 class Progress;
 
 // "Create Mining File" once its name is chosen: a delimited raw file is first rendered into an
@@ -30,48 +30,36 @@ class ImportJob {
     // started (MiningFile then holds the open file: keep it until the command arrives); -1 on
     // failure; -2 when the writing was cancelled. progress may be null (nothing shown).
     int ImportFile(const std::string& miningFileName, Progress* progress, CommandTarget* target);
-    // The writing part of ImportFile, without the scan: the conversion of delimited input and
-    // ImportFlat. 0, -1 or -2 with the same messages.
+    // The writing part of ImportFile, without the scan: the check of the kept variables' names,
+    // the conversion of delimited input and ImportFlat. 0, -1 or -2 with the same messages;
+    // Summary then holds the counts of the raw file's lines (a file that yields no record is a
+    // failure, and no mining file is left behind).
     int WriteMiningFile(const std::string& miningFileName, Progress* progress);
     // Renders every data line of the delimited raw file into intermediate (open for writing)
-    // after scanning the whole file for the columns' widths, types and names. 0; 1 when
+    // after scanning the whole file for the columns' widths, types and names: the widest line
+    // gives the field count, a short line gets blank values. Empty lines are passed over; lines
+    // too long or holding a control character are skipped and counted in Summary. 0; 1 when
     // progress reported Cancel ("Action Canceled"); -1 when the raw file could not be read,
     // a line held more fields than the layout can, or a write failed.
     int ConvertDelimitedFile(Progress& progress, std::FILE* intermediate);
+    // "N records written from M lines; ..." for the user at the end of the job.
+    std::string ClosingNote() const { return Summary.Note(); }
 
     std::unique_ptr<BdfFile> MiningFile;
     BuildLayout Layout;
     std::string DataFileName;
     int ReadBufferSize;
+    // What became of the raw file's lines in the last WriteMiningFile.
+    ImportCounts Summary;
 };
 
 // Asks for the mining file's name through the installed FileChooser, starting in the output
 // directory; ".ydf" is appended as WithExtension does. 0 with name, or 1 when cancelled.
 int ChooseMiningFileName(std::string& name);
 
-// Runs one creation job at a time on its own thread (the window's "Create Mining File").
-class ImportRunner {
-  public:
-    ImportRunner() = default;
-    ~ImportRunner();
-    ImportRunner(const ImportRunner&) = delete;
-    ImportRunner& operator=(const ImportRunner&) = delete;
-
-    // Starts job->ImportFile on a new thread; false (and nothing started) while a job runs.
-    // progress and target are borrowed for the job's lifetime.
-    bool Start(std::unique_ptr<ImportJob> job, std::string miningFileName, Progress* progress,
-               CommandTarget* target);
-    bool Running() const { return Running_.load(); }
-    // Waits for the job's thread and hands the job back: after a successful job its
-    // MiningFile is the file the scan fills (the window updates and drops it on the scan's
-    // command). Null when no job was started.
-    std::unique_ptr<ImportJob> Finish();
-    // Result of the last finished ImportFile.
-    int Result() const { return Result_.load(); }
-
-  private:
-    std::thread Thread_;
-    std::unique_ptr<ImportJob> Job_;
-    std::atomic<bool> Running_{false};
-    std::atomic<int> Result_{0};
-};
+// Starts job.ImportFile on runner's thread (the window's "Create Mining File"); false, and
+// nothing started, while a job runs. job, progress and target are borrowed until the job has
+// ended: after a successful job its MiningFile is the file the scan fills, which the window
+// updates and drops on the scan's command (see Builder::EndImport).
+bool StartImport(JobRunner& runner, ImportJob& job, const std::string& miningFileName,
+                 Progress* progress, CommandTarget* target);

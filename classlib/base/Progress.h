@@ -3,17 +3,14 @@
 
 // What a long job sees of the progress display: three texts and the cancel flag. Every text
 // setter returns 1 when the user asked to cancel, else 0. MakeVisible clears the flag.
-// After each text update the object pauses for its own PauseMilliseconds (the windows keep
-// the original 2 ms so the window thread keeps up; the batch tool and benchmarks use 0).
+// A setter never waits: a display that cannot keep up with a fast job coalesces the texts.
 class Progress {
-public:
+  public:
     virtual ~Progress() = default;
     virtual int SetTitle(const std::string& text) = 0;
     virtual int SetItemLabel(const std::string& text) = 0;
     virtual int SetItemText(const std::string& text) = 0;
     virtual void MakeVisible(int flag) = 0;
-
-    int PauseMilliseconds = 0;
 };
 
 // The process-wide progress object the scans use; null when none is installed.

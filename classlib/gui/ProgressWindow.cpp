@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QThread>
-#include <chrono>
-#include <thread>
 
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/Fatal.h"
@@ -18,7 +16,6 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     Window_ = new ProgressWidget(State_, parent);
     Window_->resize(WIDTH, HEIGHT);
     Window_->move(250, 250);
-    PauseMilliseconds = 2;
 }
 
 ProgressWindow::~ProgressWindow() {
@@ -58,9 +55,6 @@ int ProgressWindow::Update(ProgressWidget::Box box, const std::string& text) {
     }
     if (post && Window_) {
         QCoreApplication::postEvent(Window_.data(), new QEvent(ProgressWidget::UpdateEventType()));
-    }
-    if (PauseMilliseconds > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(PauseMilliseconds));
     }
     return State_->Cancelled.load();
 }

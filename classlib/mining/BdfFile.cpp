@@ -1,10 +1,12 @@
 #include "classlib/mining/BdfFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +60,46 @@ BdfFile::BdfFile(std::string fileName) : FileName_(std::move(fileName)) {}
 
 BdfFile::~BdfFile() {
     CloseStream();
+    if (LockFd_ >= 0)
+        ::close(LockFd_);
+}
+
+int BdfFile::LockForUpdate() {
+    if (LockDepth_ > 0) {
+        ++LockDepth_;
+        return 0;
+    }
+    const int fd = ::open(FileName_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        LogF("BdfFile::LockForUpdate() - Can't open file: %s\n", FileName_.c_str());
+        return -1;
+    }
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const bool inUse = errno == EWOULDBLOCK;
+        ::close(fd);
+        if (!inUse) {
+            LogF("BdfFile::LockForUpdate() - Can't lock file: %s\n", FileName_.c_str());
+            return -1;
+        }
+        LogF("BdfFile::LockForUpdate() - File in use by another program: %s\n", FileName_.c_str());
+        Messages().ShowMessage(BDF_IN_USE_MESSAGE, "Note!");
+        return -1;
+    }
+    LockFd_ = fd;
+    LockDepth_ = 1;
+    return 0;
+}
+
+void BdfFile::UnlockUpdate() {
+    if (LockDepth_ == 0 || --LockDepth_ > 0)
+        return;
+    // Closing the descriptor releases the lock.
+    ::close(LockFd_);
+    LockFd_ = -1;
 }
 
 void BdfFile::CloseStream() {
@@ -387,6 +429,11 @@ int BdfFile::UpdateProfile() {
     int fd = ::open(FileName_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         LogF("BdfFile::UpdateProfile() - Can't open file: %s\n", FileName_.c_str());
+        return -1;
+    }
+    UpdateLock lock(*this);
+    if (!lock.Held()) {
+        ::close(fd);
         return -1;
     }
     FileSize_ = FileSizeOf(fd);

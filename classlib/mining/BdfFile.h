@@ -26,6 +26,8 @@ constexpr int BDF_SIGNATURE_SIZE = 9;
 constexpr char BDF_SIGNATURE[] = "YDFFILE";
 // The widest text value a builder lays out (a field of its widest column and a terminator).
 constexpr int BDF_MAX_VALUE_LENGTH = 5000;
+// What a second writer is told while another program updates the file.
+constexpr char BDF_IN_USE_MESSAGE[] = "The file is in use by another program.";
 
 // An open mining file: its options (this object is the option store), its profile and the
 // current record, read one after another through a buffer of many records.
@@ -86,10 +88,39 @@ class BdfFile : public Options {
     // writes it to the file. Nothing happens before a record was read.
     void SetClusterId(std::int32_t id);
 
-    // Writes the option block and the profile block behind the records, in place, closes the
-    // file and tells the user "File Has Been Updated/Created". 0; -1 with a log line (and no
-    // message) when the file cannot be reopened or written or there is no profile.
+    // Writes the option block and the profile block behind the records, in place and under the
+    // update lock, closes the file and tells the user "File Has Been Updated/Created". 0; -1
+    // with a log line (and no message) when the file cannot be reopened or written or there is
+    // no profile; -1 and nothing written when another program holds the update lock.
     int UpdateProfile();
+
+    // Whoever changes the file in place (a rescan's marks, the option and profile blocks)
+    // holds an advisory lock on it meanwhile, so that two programs never interleave their
+    // writes; readers take none and are never held up. The lock belongs to this object's own
+    // descriptor, so two BdfFile objects of one process exclude each other as two programs do.
+    // LockForUpdate: 0 (calls nest; the lock goes with the last UnlockUpdate), or -1 with a log
+    // line when the file cannot be locked; when someone else holds the lock the user is also
+    // told BDF_IN_USE_MESSAGE. Nothing waits.
+    int LockForUpdate();
+    void UnlockUpdate();
+    bool HoldsUpdateLock() const { return LockDepth_ > 0; }
+
+    // The update lock for a scope: Held() says whether it was taken.
+    class UpdateLock {
+      public:
+        explicit UpdateLock(BdfFile& file) : File_(file), Held_(file.LockForUpdate() == 0) {}
+        ~UpdateLock() {
+            if (Held_)
+                File_.UnlockUpdate();
+        }
+        UpdateLock(const UpdateLock&) = delete;
+        UpdateLock& operator=(const UpdateLock&) = delete;
+        bool Held() const { return Held_; }
+
+      private:
+        BdfFile& File_;
+        bool Held_;
+    };
     // The option block and the profile block at the writer's position. -1 without a profile.
     int WriteProfile(ByteWriter& writer) const;
     // Logs the record length and the current record in hexadecimal.
@@ -155,6 +186,9 @@ class BdfFile : public Options {
 
     std::string FileName_;
     int Fd_ = -1;
+    // A descriptor of its own for the update lock: rewinds reopen Fd_, which must not drop it.
+    int LockFd_ = -1;
+    int LockDepth_ = 0;
     std::unique_ptr<Profile> Profile_;
     std::vector<Field> Fields_;
     int FieldCount_ = 0;  // Fields_.size(), kept for the checks of every value read

@@ -1,6 +1,7 @@
 #include "classlib/mining/BdfWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -49,58 +50,98 @@ int BdfWriter::Create(const std::string& path, std::uint8_t versionByte) {
     return header.Failed() ? Failed("Create() - Write failed:") : 0;
 }
 
+std::uint8_t* BdfWriter::Reserve(std::size_t count) {
+    if (Used_ + count > Buffer_.size())
+        Buffer_.resize(std::max({Used_ + count, 2 * Buffer_.size(), 2 * FLUSH_BYTES}));
+    std::uint8_t* at = Buffer_.data() + Used_;
+    Used_ += count;
+    return at;
+}
+
+void BdfWriter::AppendTail(char status) {
+    std::uint8_t* at = Reserve(2);
+    at[0] = static_cast<std::uint8_t>(status);
+    at[1] = ' ';
+}
+
 void BdfWriter::BeginRecord(char lineStatus) {
-    Record_ = ByteWriter();
-    const char start[2] = {lineStatus, ' '};
-    Record_.WriteBytes(start, 2);
+    RecordStart_ = Used_;
+    std::uint8_t* at = Reserve(2);
+    at[0] = static_cast<std::uint8_t>(lineStatus);
+    at[1] = ' ';
 }
 
 void BdfWriter::PutInt(std::int32_t value, char status) {
-    Record_.WriteInt32(value);
-    const char tail[2] = {status, ' '};
-    Record_.WriteBytes(tail, 2);
+    const auto bits = static_cast<std::uint32_t>(value);
+    std::uint8_t* at = Reserve(6);
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(bits >> (8 * i));
+    at[4] = static_cast<std::uint8_t>(status);
+    at[5] = ' ';
 }
 
 void BdfWriter::PutReal(double value, char status) {
-    Record_.WriteDouble(value);
-    const char tail[2] = {status, ' '};
-    Record_.WriteBytes(tail, 2);
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    std::uint8_t* at = Reserve(10);
+    for (int i = 0; i < 8; ++i)
+        at[i] = std::uint8_t(bits >> (8 * i));
+    at[8] = static_cast<std::uint8_t>(status);
+    at[9] = ' ';
 }
 
 void BdfWriter::PutChar(std::string_view text, int length, char status) {
     if (length > 0) {
-        std::string field(std::size_t(length), '\0');
-        std::memcpy(field.data(), text.data(), std::min(text.size(), std::size_t(length - 1)));
-        Record_.WriteBytes(field.data(), field.size());
+        const std::size_t width = std::size_t(length);
+        const std::size_t kept = std::min(text.size(), width - 1);
+        std::uint8_t* at = Reserve(width);
+        std::memcpy(at, text.data(), kept);
+        std::memset(at + kept, 0, width - kept);
     }
-    const char tail[2] = {status, ' '};
-    Record_.WriteBytes(tail, 2);
+    AppendTail(status);
 }
 
 int BdfWriter::EndRecord() {
-    return WriteRecord(Record_.Bytes());
+    const auto length = std::int64_t(Used_ - RecordStart_);
+    if (Failed_ || !Stream_) {
+        Used_ = RecordStart_;
+        return Failed("WriteRecord() - No file:");
+    }
+    if (FirstRecordLength_ < 0)
+        FirstRecordLength_ = length;
+    const char* fault = nullptr;
+    if (length != FirstRecordLength_)
+        fault = "WriteRecord() - Record length differs:";
+    // DataLength is an int32 and counts the signature too.
+    else if (RecordBytes_ + length > std::numeric_limits<std::int32_t>::max() - BDF_SIGNATURE_SIZE)
+        fault = "WriteRecord() - File too large:";
+    if (fault) {
+        Used_ = RecordStart_;
+        return Failed(fault);
+    }
+    RecordBytes_ += length;
+    ++RecordCount_;
+    RecordStart_ = Used_;
+    return Used_ >= FLUSH_BYTES ? Flush() : 0;
 }
 
 int BdfWriter::WriteRecord(std::span<const std::uint8_t> record) {
-    if (Failed_ || !Stream_)
-        return Failed("WriteRecord() - No file:");
-    if (FirstRecordLength_ < 0)
-        FirstRecordLength_ = std::int64_t(record.size());
-    if (std::int64_t(record.size()) != FirstRecordLength_)
-        return Failed("WriteRecord() - Record length differs:");
-    // DataLength is an int32 and counts the signature too.
-    if (RecordBytes_ + std::int64_t(record.size()) >
-        std::numeric_limits<std::int32_t>::max() - BDF_SIGNATURE_SIZE)
-        return Failed("WriteRecord() - File too large:");
-    if (std::fwrite(record.data(), 1, record.size(), Stream_) != record.size())
+    RecordStart_ = Used_;
+    if (!record.empty())
+        std::memcpy(Reserve(record.size()), record.data(), record.size());
+    return EndRecord();
+}
+
+int BdfWriter::Flush() {
+    const std::size_t count = Used_;
+    Used_ = 0;
+    RecordStart_ = 0;
+    if (count > 0 && std::fwrite(Buffer_.data(), 1, count, Stream_) != count)
         return Failed("WriteRecord() - Write failed:");
-    RecordBytes_ += std::int64_t(record.size());
-    ++RecordCount_;
     return 0;
 }
 
 int BdfWriter::Finish(const Options& options, const Profile& profile) {
-    if (Failed_ || !Stream_)
+    if (Failed_ || !Stream_ || Flush() != 0)
         return Failed("Finish() - No file:");
     ByteWriter trailer(Stream_);
     options.WriteOptions(trailer);

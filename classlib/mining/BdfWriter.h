@@ -40,11 +40,15 @@ class BdfWriter {
 
     // Composing a record: the line status and its blank, then each entry's value in order, each
     // followed by its status byte and a blank substitute switch. PutChar writes exactly length
-    // bytes: the text cut to length - 1 characters and zero bytes after it.
+    // bytes: the text cut to length - 1 characters and zero bytes after it. Records are built in
+    // one buffer kept for the whole file and written many at a time, so a record costs no
+    // allocation and no call into the stream; this is the only code that encodes records.
     void BeginRecord(char lineStatus = ' ');
     void PutInt(std::int32_t value, char status);
     void PutReal(double value, char status);
     void PutChar(std::string_view text, int length, char status);
+    // The record is finished; -1 (and it is dropped) when its length differs from the first
+    // record's or the file would grow past what DataLength counts, or a write failed.
     int EndRecord();
     // A whole record as bytes (all records of a file must have the same length).
     int WriteRecord(std::span<const std::uint8_t> record);
@@ -57,12 +61,24 @@ class BdfWriter {
 
   private:
     int Failed(const char* line);
+    // count more bytes at the end of the buffer.
+    std::uint8_t* Reserve(std::size_t count);
+    void AppendTail(char status);
+    // Hands the finished records to the stream.
+    int Flush();
+
+    // Finished records gather up to this many bytes before they are written in one call.
+    static constexpr std::size_t FLUSH_BYTES = 256 * 1024;
 
     std::string Path_;
     std::FILE* Stream_ = nullptr;
     std::vector<char> StreamBuffer_;  // the stream's buffer; outlives it
     bool Failed_ = false;
-    ByteWriter Record_;
+    // Finished records not yet written, then the record being composed (from RecordStart_). Its
+    // size only grows, so after the first records nothing is allocated any more.
+    std::vector<std::uint8_t> Buffer_;
+    std::size_t Used_ = 0;
+    std::size_t RecordStart_ = 0;
     int RecordCount_ = 0;
     std::int64_t RecordBytes_ = 0;
     std::int64_t FirstRecordLength_ = -1;

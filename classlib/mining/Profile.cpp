@@ -64,9 +64,7 @@ bool ReadLengthText(ByteReader& reader, std::string& out, std::int32_t fatalFrom
 
 Profile::Profile(BdfFile* file) : BoundFile_(file) {}
 
-Profile::~Profile() {
-    WaitForScan();
-}
+Profile::~Profile() = default;
 
 void Profile::CreateEntries(int count) {
     if (count < 0)
@@ -629,6 +627,15 @@ int Profile::FindVariable(const std::string& name) const {
     return -1;
 }
 
+int Profile::FindNonNumericLimit() const {
+    for (int i = 0; i < GetVariableCount(); ++i) {
+        const ProfileEntry& e = Entries_[std::size_t(i)];
+        if ((e.FilterBelowSwitch == 1 || e.FilterAboveSwitch == 1) && !IsNumeric(e.Type))
+            return i;
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scans
 
@@ -647,90 +654,54 @@ int Profile::AddCategorical(int index, std::string_view text) {
     return 0;
 }
 
-int Profile::CreateProfile(Progress* progress) {
-    if (!BoundFile_) {
-        WriteLog("Profile::CreateProfile() - No mining file bound\n");
-        return -1;
-    }
-    return ProfileScan(*this, *BoundFile_, ScanMode_, progress).CreateProfile();
+int Profile::Scan(BdfFile& file, char mode, Progress* progress) {
+    return ProfileScan(*this, file, mode, progress).CreateProfile();
 }
 
-int Profile::Rescan(Progress* progress) {
-    if (!RescanFile_) {
-        WriteLog("Profile::Rescan() - entered with null RescanFile\n");
-        return -1;
-    }
-    return ProfileScan(*this, *RescanFile_, ScanMode_, progress).Rescan();
+int Profile::Rescan(BdfFile& file, Progress* progress) {
+    return ProfileScan(*this, file, 'A', progress).Rescan();
 }
 
 int Profile::BuildProfile(CommandTarget* notify, int command, int mode) {
-    int idle = 0;
-    if (!Busy_.compare_exchange_strong(idle, 1)) {
+    const char scanMode = mode == 'B' ? 'B' : 'A';
+    Progress* progress = CurrentProgress();
+    BdfFile* file = BoundFile_;
+    const bool started = Jobs_.Start(
+        [this, file, scanMode, progress] {
+            if (!file) {
+                WriteLog("Profile::CreateProfile() - No mining file bound\n");
+                return -1;
+            }
+            return Scan(*file, scanMode, progress);
+        },
+        JobRunner::PostResult(notify, command, command + 1));
+    if (!started) {
         WriteLog("Profile::BuildProfile() - Busy is TRUE, returning.\n");
         return -1;
     }
-    ScanMode_ = mode == 'B' ? 'B' : 'A';
-    StartWorker(notify, command, &Profile::CreateProfile);
     return 0;
 }
 
 int Profile::DoRescan(CommandTarget* notify, int command, BdfFile* file) {
-    int idle = 0;
-    if (!Busy_.compare_exchange_strong(idle, 1)) {
+    if (Jobs_.IsBusy()) {
         WriteLog("Profile::DoRescan() - Busy is TRUE, returning.\n");
         return -1;
     }
     WriteLog("Profile::DoRescan() - Busy is FALSE, continueing\n");
-    RescanFile_ = file;
-    StartWorker(notify, command, &Profile::Rescan);
+    Progress* progress = CurrentProgress();
+    const bool started = Jobs_.Start(
+        [this, file, progress] {
+            if (!file) {
+                WriteLog("Profile::Rescan() - entered with null RescanFile\n");
+                return -1;
+            }
+            return Rescan(*file, progress);
+        },
+        JobRunner::PostResult(notify, command, command + 1));
+    // Another thread started a scan between the test and the start.
+    if (!started) {
+        WriteLog("Profile::DoRescan() - Busy is TRUE, returning.\n");
+        return -1;
+    }
     return 0;
-}
-
-namespace {
-
-// Joins a finished worker, or lets it go when it is the calling thread (a scan started from
-// the completion command runs on the worker that posted it).
-void Reap(std::thread& worker) {
-    if (!worker.joinable())
-        return;
-    if (worker.get_id() == std::this_thread::get_id())
-        worker.detach();
-    else
-        worker.join();
-}
-
-}  // namespace
-
-void Profile::StartWorker(CommandTarget* notify, int command, int (Profile::*job)(Progress*)) {
-    std::thread previous;
-    {
-        std::lock_guard lock(WorkerMutex_);
-        previous = std::move(Worker_);
-        Notify_ = notify;
-        SuccessCommand_ = command;
-        FailureCommand_ = command + 1;
-        Progress* progress = CurrentProgress();
-        Worker_ = std::thread([this, job, progress] {
-            // Runs once the starter has stored this thread.
-            { std::lock_guard stored(WorkerMutex_); }
-            const int result = (this->*job)(progress);
-            // Taken before Busy is cleared: from then on the window may start the next scan.
-            CommandTarget* target = Notify_;
-            const int done = result == 0 ? SuccessCommand_ : FailureCommand_;
-            Busy_.store(0);
-            if (target)
-                target->PostCommand(done, 0);
-        });
-    }
-    // The previous worker has cleared Busy; at most its last steps are left.
-    Reap(previous);
-}
-
-void Profile::WaitForScan() {
-    std::thread current;
-    {
-        std::lock_guard lock(WorkerMutex_);
-        current = std::move(Worker_);
-    }
-    Reap(current);
 }

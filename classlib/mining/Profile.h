@@ -1,14 +1,12 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "classlib/base/ByteReader.h"
+#include "classlib/base/JobRunner.h"
 #include "classlib/mining/ProfileEntry.h"
 
 class BdfFile;
@@ -154,29 +152,32 @@ class Profile {
     std::optional<std::string> GetCategoryText(int index, int number) const;
     // Index of the first variable (never the Cluster column) named exactly name, or -1.
     int FindVariable(const std::string& name) const;
+    // Index of the first variable with a range filter switched on whose type is not numeric
+    // (a damaged or foreign profile: the rescan cannot read text as a number), or -1.
+    int FindNonNumericLimit() const;
 
     // ---- Scans (ProfileScan does the work) ----
     //
-    // BuildProfile starts the base ('B') or adjusted (any other mode: 'A') scan of the bound
-    // file on a worker thread; DoRescan starts the rescan of file, which applies this profile's
-    // filters to its records. Both return -1 with a log line while a scan runs (Busy), else 0.
-    // The worker reports progress to the process-wide Progress (CurrentProgress() when the
-    // scan starts; none is fine), clears Busy, and then posts command to notify on success or
-    // command + 1 on failure or cancel. The caller leaves profile and files alone until then.
+    // BuildProfile starts Scan of the bound file in the base ('B') or adjusted (any other mode:
+    // 'A') mode on the job runner; DoRescan starts Rescan of file. Both return -1 with a log
+    // line while a scan runs (Busy), else 0. The job reports progress to the process-wide
+    // Progress (CurrentProgress() when the scan starts; none is fine), clears Busy, and then
+    // posts command to notify on success or command + 1 on failure or cancel; that command may
+    // start the next scan. The caller leaves profile and files alone until then.
     int BuildProfile(CommandTarget* notify, int command, int mode);
     int DoRescan(CommandTarget* notify, int command, BdfFile* file);
-    bool IsBusy() const { return Busy_.load() != 0; }
-    // Waits for the worker of the last scan to end (returns at once when called by it).
-    void WaitForScan();
+    bool IsBusy() const { return Jobs_.IsBusy(); }
+    // Waits for the job of the last scan to end (returns at once when called by it).
+    void WaitForScan() { Jobs_.Wait(); }
 
-    // The job bodies the workers run, callable directly (batch tool, tests): 0, or -1 when the
-    // scan was cancelled or its file could not be read. CreateProfile scans the bound file in
-    // the current scan mode; Rescan filters the rescan file.
-    int CreateProfile(Progress* progress);
-    int Rescan(Progress* progress);
-    char GetScanMode() const { return ScanMode_; }
-    void SetScanMode(char mode) { ScanMode_ = mode == 'B' ? 'B' : 'A'; }
-    void SetRescanFile(BdfFile* file) { RescanFile_ = file; }
+    // The job bodies, callable directly (batch tool, tests): 0, or -1 with a log line when the
+    // scan was cancelled or its file could not be read. Scan reads file in mode ('B' base,
+    // anything else adjusted) and sets this profile's statistics; file must be laid out as
+    // this profile describes (its own profile, or a copy of it). Rescan applies this profile's
+    // filters to the records of file under its update lock (see BdfFile::UpdateLock); it also
+    // refuses a range filter on a variable that is not numeric, before anything changes.
+    int Scan(BdfFile& file, char mode, Progress* progress);
+    int Rescan(BdfFile& file, Progress* progress);
     int GetLinesProcessed() const { return LinesProcessed_; }
 
     // Counts text as a category of the variable: the node with exactly this text gains 1, or
@@ -189,20 +190,8 @@ class Profile {
 
     const ProfileEntry& At(int index, const char* operation) const;
     ProfileEntry& At(int index, const char* operation);
-    // Starts job on the worker thread; clears Busy and posts the completion command after it.
-    void StartWorker(CommandTarget* notify, int command, int (Profile::*job)(Progress*));
 
     BdfFile* BoundFile_ = nullptr;
-    BdfFile* RescanFile_ = nullptr;
-    std::atomic<int> Busy_{0};
-    // Worker_ is stored and taken under WorkerMutex_: a scan started from the completion
-    // command runs on the worker itself, possibly before its starter has stored it.
-    std::mutex WorkerMutex_;
-    std::thread Worker_;
-    CommandTarget* Notify_ = nullptr;
-    int SuccessCommand_ = 1024;
-    int FailureCommand_ = 1025;
-    char ScanMode_ = 'B';
     int LinesProcessed_ = 0;
 
     std::vector<ProfileEntry> Entries_;
@@ -217,4 +206,6 @@ class Profile {
     std::int32_t ValidProfile_ = 0;
     int MaxCategories_ = PROFILE_MAX_CATEGORIES;
     int DeletedCount_ = 0;
+    // Last member: destroyed first, so a job still running finds the profile whole.
+    JobRunner Jobs_;
 };

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
-#include <thread>
 
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
@@ -131,7 +129,7 @@ ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* p
       Slot_(std::size_t(VariableCount_), SKIPPED) {
     for (int i = 0; i < VariableCount_; ++i) {
         const int type = Entries_[i].Type;
-        if (type == BdfFile::TYPE_INT || type == BdfFile::TYPE_REAL) {
+        if (Profile::IsNumeric(type)) {
             Slot_[std::size_t(i)] = int(Numerics_.size());
             Numeric v;
             v.Index = i;
@@ -150,11 +148,7 @@ int ProfileScan::CountRecord() {
     const int lines = ++Profile_.LinesProcessed_;
     if (lines % PROGRESS_EVERY != 0 || !Progress_)
         return 0;
-    if (Progress_->SetItemText(std::to_string(lines)) != 0)
-        return 1;
-    if (Progress_->PauseMilliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(Progress_->PauseMilliseconds));
-    return 0;
+    return Progress_->SetItemText(std::to_string(lines)) != 0 ? 1 : 0;
 }
 
 // An 'I' value through GetInt with a blank status first (a substituted integer keeps it), an
@@ -174,16 +168,7 @@ inline double ProfileScan::ReadNumber(Numeric& v, char& status) {
 int ProfileScan::CreateProfile() {
     if (File_.Rewind() != 0)
         return -1;
-    for (int i = 0; i < VariableCount_; ++i) {
-        ProfileEntry& e = Entries_[i];
-        e.MinMaxSeen = 0;
-        e.ErrorSquaredCumulative = 0;
-        // A base scan runs on fresh entries: its counts and sums are not cleared.
-        if (Mode_ == 'A') {
-            e.AdjCount = 0;
-            e.AdjSum = 0;
-        }
-    }
+    ClearSums();
     Profile_.InitSelectionData();
     Profile_.LinesProcessed_ = 0;
     if (Progress_) {
@@ -217,6 +202,44 @@ int ProfileScan::CreateProfile() {
         return -1;
     Profile_.SetValidProfile(1);
     return 0;
+}
+
+// Everything a scan adds into starts at 0, so that the figures are those of the records this
+// scan read: after an adjusted scan, the records not deleted. Category nodes keep their
+// numbers and texts (the screens and the segment study refer to them by number).
+void ProfileScan::ClearSums() {
+    const bool base = Mode_ == 'B';
+    for (int i = 0; i < VariableCount_; ++i) {
+        ProfileEntry& e = Entries_[i];
+        e.MinMaxSeen = 0;
+        e.ErrorSquaredCumulative = 0;
+        e.SumOfSquares = 0;
+        std::fill(e.CrossProducts.begin(), e.CrossProducts.end(), 0.0);
+        for (CategoryNode& c : e.Categories)
+            c.Count = 0;
+        if (base) {
+            e.BaseCount = 0;
+            e.BaseSum = 0;
+            e.MissingCount = 0;
+            e.InvalidCount = 0;
+        } else {
+            e.AdjCount = 0;
+            e.AdjSum = 0;
+        }
+    }
+}
+
+// A variable without an observation left has nothing to describe: rather than keep the base
+// range as its adjusted one, every adjusted figure is 0.
+void ProfileScan::ClearAdjusted(ProfileEntry& e) {
+    e.AdjSum = 0;
+    e.AdjMean = 0;
+    e.AdjStdDev = 0;
+    e.AdjVariance = 0;
+    e.AdjMinReal = 0;
+    e.AdjMaxReal = 0;
+    e.AdjMinInt = 0;
+    e.AdjMaxInt = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,8 +436,8 @@ void ProfileScan::BeginPass1() {
         }
         (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
-    // The cross-products accumulate on what the entries hold (an adjusted scan adds to the base
-    // scan's sums).
+    // The cross-products go on from what the entries hold (0 when CreateProfile started the
+    // scan).
     Cross_.assign((m + 1) / 2 * 2 * Stride_, 0.0);
     CrossSymmetric_ = true;
     for (std::size_t j = 0; j < m; ++j) {
@@ -559,6 +582,8 @@ void ProfileScan::EndPass1() {
             e.BaseMean = e.BaseSum / e.BaseCount;
         if (e.AdjCount > 0)
             e.AdjMean = e.AdjSum / e.AdjCount;
+        else if (Mode_ == 'A')
+            ClearAdjusted(e);
     }
 }
 
@@ -775,8 +800,7 @@ void ProfileScan::EndPass2() {
             if (e.AdjCount <= 0) {
                 // Every record holding this variable was deleted: nothing varies.
                 LogF("Profile::DoPass2() - Type A variable %d has zero observations\n", v.Index);
-                e.AdjStdDev = 0;
-                e.AdjVariance = 0;
+                ClearAdjusted(e);
                 continue;
             }
             e.AdjStdDev = std::sqrt(e.ErrorSquaredCumulative / e.AdjCount);
@@ -790,6 +814,15 @@ void ProfileScan::EndPass2() {
 // Rescan
 
 int ProfileScan::Rescan() {
+    // GetReal would end the process on a range limit over text (a damaged or foreign profile):
+    // such a profile is refused before any record or figure changes.
+    if (const int text = Profile_.FindNonNumericLimit(); text >= 0) {
+        LogF("Profile::Rescan() - Range filter on variable %d, which is not numeric\n", text);
+        return -1;
+    }
+    BdfFile::UpdateLock lock(File_);
+    if (!lock.Held())
+        return -1;
     for (int i = 0; i < VariableCount_; ++i) {
         ProfileEntry& e = Entries_[i];
         e.MinMaxSeen = 0;

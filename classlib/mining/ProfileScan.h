@@ -9,16 +9,19 @@ class Profile;
 class ProfileEntry;
 class Progress;
 
-// The work of the profile scans, for Profile::CreateProfile and Profile::Rescan.
+// The work of the profile scans, for Profile::Scan and Profile::Rescan.
 //
+// Every scan starts its counts and sums (category counts, sums of squares and cross-products
+// included) at 0, so that they describe the records it read.
 // Base scan ('B'): every record, deleted ones included; counts missing and invalid values and
 // computes the base statistics, histogram, categories and correlations, then copies them to the
 // adjusted ones. Adjusted scan ('A'): deleted records skipped, substituted values read as the
 // base mean; computes the adjusted statistics. Both run pass 1 (counts, sums, extremes, sums of
 // squares, cross-products, categories) and pass 2 (squared deviations from the base mean,
-// histogram, and at its end standard deviations and, in a base scan, correlations). Every
-// 100th record of a pass shows the record count on the progress object, stops the pass when it
-// reports Cancel, and otherwise pauses for its PauseMilliseconds.
+// histogram, and at its end standard deviations and, in a base scan, correlations). A variable
+// with no record left in an adjusted scan gets 0 for every adjusted figure. Every
+// 100th record of a pass shows the record count on the progress object and stops the pass when
+// it reports Cancel; it never waits, the progress display coalesces what it cannot show.
 //
 // While a pass runs, the sums it builds are kept in a compact table of the numeric variables
 // and written to the entries whenever the pass returns non-zero (its end or a cancel). Sums
@@ -35,7 +38,10 @@ class ProfileScan {
     int DoPass1();
     void BeginPass2();
     int DoPass2();
-    // Applies the profile's filters to every record of the file: 0, or -1 when cancelled.
+    // Applies the profile's filters to every record of the file, holding the file's update lock:
+    // 0, or -1 with a log line when cancelled, when a range filter lies on a variable that is
+    // not numeric (nothing changed) or when another program is updating the file (the user is
+    // told, nothing changed).
     int Rescan();
 
   private:
@@ -61,6 +67,8 @@ class ProfileScan {
         std::int32_t CurrentInt = 0;
     };
 
+    void ClearSums();
+    static void ClearAdjusted(ProfileEntry& e);
     // Counts a record; on every 100th shows the count. 1 when the user cancelled.
     int CountRecord();
     double ReadNumber(Numeric& v, char& status);

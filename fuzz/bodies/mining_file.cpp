@@ -77,14 +77,11 @@ void FuzzMiningFile(std::span<const std::uint8_t> data) {
         FuzzCheck(ReadWhole(path) == before, "mining file: an unchanged rewrite changed the file");
 
         Profile& scanned = *file.GetProfile();
-        scanned.SetScanMode('B');
-        if (scanned.CreateProfile(nullptr) != 0)
+        if (scanned.Scan(file, 'B', nullptr) != 0)
             return;
-        scanned.SetRescanFile(&file);
-        if (scanned.Rescan(nullptr) != 0)
+        if (scanned.Rescan(file, nullptr) != 0)
             return;
-        scanned.SetScanMode('A');
-        if (scanned.CreateProfile(nullptr) != 0)
+        if (scanned.Scan(file, 'A', nullptr) != 0)
             return;
 
         const std::vector<std::uint8_t> rescanned = ReadWhole(path);

@@ -49,7 +49,6 @@ TEST(TerminalProgress, CtrlCCancelsUntilTheNextJobAndTheOldHandlerComesBack) {
         EXPECT_NE(box.LogText().find(
                       "TerminalProgress::MakeVisible() - Invalid value received in routine\n"),
                   std::string::npos);
-        EXPECT_EQ(progress.PauseMilliseconds, 0);
     }
     struct sigaction now {};
     ASSERT_EQ(sigaction(SIGINT, nullptr, &now), 0);

@@ -72,16 +72,34 @@ TEST(ReplaceDelimitedLine, RightAlignedColumnsTenBlanksWider) {
               (std::vector<Span>{{0, 3, TYPE_INTEGER, ""}, {4, 9, TYPE_INTEGER, ""}}));
 }
 
-TEST(ReplaceDelimitedLine, EmptyFieldEndsTheRendering) {
+// Columns of widths 2, 2 and 3 from "a,bb,ccc" and "\"a,b,c"; each line rendered over them.
+TEST(ReplaceDelimitedLine, EmptyAndMissingFieldsAreBlankTheRestKeepTheirPlaces) {
+    struct Case {
+        const char* line;
+        std::string rendered;
+    };
+    const Case cases[] = {
+        {"a,bb,ccc", " a bb ccc" + std::string(11, ' ')},
+        {"a,,ccc", " a    ccc" + std::string(11, ' ')},  // the empty field is blank
+        {",,c", "        c" + std::string(11, ' ')},
+        {"a,", " a" + std::string(18, ' ')},               // a line that ends early
+        {"a,b", " a  b" + std::string(15, ' ')},           // a short line
+        {"\"a,b,c", "\"a  b   c" + std::string(11, ' ')},  // unclosed: "a is the first field
+    };
     BuildLayout layout;
-    layout.Delimiter = ',';
-    ASSERT_EQ(layout.ParseDelimitedLine("a,,b"), 0);
-    EXPECT_EQ(layout.VariableCount, 3);
-    std::string out;
-    ASSERT_TRUE(layout.ReplaceDelimitedLine("a,,b", out));
-    EXPECT_EQ(out, "a" + std::string(1 + 0 + 1 + 1 + 1 + 10, ' '));  // b comes out blank
-    ASSERT_EQ(layout.ParseDelimitedLine("a,b,"), 0);
-    EXPECT_EQ(layout.VariableCount, 2);
+    ASSERT_EQ(layout.ParseDelimitedLine("a,bb,ccc"), 0);
+    ASSERT_EQ(layout.ParseDelimitedLine("\"a,b,c"), 0);
+    layout.VariableCount = 3;
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_TRUE(layout.ReplaceDelimitedLine(c.line, out)) << c.line;
+        EXPECT_EQ(out, c.rendered) << c.line;
+    }
+    std::string zero;
+    ASSERT_TRUE(layout.ReplaceDelimitedLine("a,,c", zero, '\0'));
+    EXPECT_EQ(zero, std::string("\0a\0\0\0\0\0\0c", 9) + std::string(11, '\0'));
+    EXPECT_TRUE(layout.EndsEarly("a,"));
+    EXPECT_FALSE(layout.EndsEarly("a,b"));
 }
 
 TEST(ReplaceDelimitedLine, LineWithMoreFieldsThanColumnsIsNotRendered) {
@@ -110,11 +128,41 @@ TEST(ParseDelimitedLine, BlankFieldKeepsTypeFieldLengthGrows) {
         v.Type = TYPE_SKIP;
     layout.ParseDelimitedLine("12,abc");
     layout.ParseDelimitedLine("  ,7");
-    EXPECT_EQ(layout.Variables[0].Type, TYPE_INTEGER);  // blank field: type stays
-    EXPECT_EQ(layout.Variables[1].Type, TYPE_INTEGER);
+    EXPECT_EQ(layout.Variables[0].Type, TYPE_INTEGER);    // blank field: type stays
+    EXPECT_EQ(layout.Variables[1].Type, TYPE_CHARACTER);  // 7 does not narrow the text
     EXPECT_EQ(layout.Variables[0].FieldLength, 2);
     EXPECT_EQ(layout.Variables[1].FieldLength, 3);
     EXPECT_EQ(layout.Variables[1].Name, "VAR1");
+}
+
+// Column types over a sequence of values: only ever widened by a value that needs it. In the
+// columns the user saw a Skip stays and a value that is no number leaves a number column as
+// it is (the value is invalid there).
+TEST(ParseDelimitedLine, TypesOnlyWiden) {
+    struct Case {
+        int start;
+        int userColumns;
+        std::vector<const char*> values;
+        int type;
+    };
+    const Case cases[] = {
+        {TYPE_SKIP, 0, {"1", "2.5", "3"}, TYPE_DECIMAL},
+        {TYPE_SKIP, 0, {"abc", "42"}, TYPE_CHARACTER},
+        {TYPE_SKIP, 0, {"1", "n/a"}, TYPE_CHARACTER},
+        {TYPE_SKIP, 0, {" ", ""}, TYPE_SKIP},
+        {TYPE_INTEGER, 1, {"7", "2.5", "8"}, TYPE_DECIMAL},
+        {TYPE_INTEGER, 1, {"7", "n/a"}, TYPE_INTEGER},
+        {TYPE_DECIMAL, 1, {"7", "n/a", "1"}, TYPE_DECIMAL},
+        {TYPE_CHARACTER, 1, {"abc", "42"}, TYPE_CHARACTER},
+        {TYPE_SKIP, 1, {"1", "abc"}, TYPE_SKIP},
+    };
+    for (const Case& c : cases) {
+        BuildLayout layout;
+        layout.Variables[0].Type = c.start;
+        for (const char* value : c.values)
+            ASSERT_EQ(layout.ParseDelimitedLine(std::string(value) + ",x", true, c.userColumns), 0);
+        EXPECT_EQ(layout.Variables[0].Type, c.type) << c.values.back() << " " << c.userColumns;
+    }
 }
 
 // A three-variable fixed layout over the line "12 abc 3.5".

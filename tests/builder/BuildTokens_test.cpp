@@ -37,9 +37,13 @@ TEST(GetDelimitedToken, QuoteEmptyFieldAndBlankRules) {
         {" a , b", ',', {" a ", " b"}},    // blanks stay part of comma fields
         {"\"x y\",z", ',', {"x y", "z"}},  // enclosing quotes are removed
         {"\"\",z", ',', {"", "z"}},        // two quotes are an empty field
-        {"a,\"b,c\",d", ',', {"a"}},       // quotes do not protect a delimiter: "b is unclosed
-        {"\"open,x", ',', {}},             // an unclosed quote ends the fields of its line
-        {"a,\"", ',', {"a"}},              // a lone opening quote
+        // Quotes do not protect a delimiter: an unclosed piece is a field of its own, its
+        // quote kept, and the fields after it keep their places.
+        {"a,\"b,c\",d", ',', {"a", "\"b", "c\"", "d"}},
+        {"\"Fertility rate, total\",12", ',', {"\"Fertility rate", " total\"", "12"}},
+        {"\"open,x", ',', {"\"open", "x"}},
+        {"a,\"", ',', {"a", "\""}},  // a lone opening quote
+        {"\",b", ',', {"\"", "b"}},
         {"  a   b  ", ' ', {"a", "b"}},    // space: runs separate, leading blanks skipped
         {"a\t\tb", '\t', {"a", "", "b"}},  // tab behaves like comma
         {"   ", ' ', {}},

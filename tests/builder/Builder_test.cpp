@@ -83,6 +83,31 @@ TEST(ParseTry, IllegalBytesAreRefusedTabsAccepted) {
     EXPECT_EQ(f.B.Layout.Variables[0].Type, TYPE_CHARACTER);
 }
 
+// The delimited sample check: the widest line gives the field count, a line that ends early
+// ("19580510," among lines of two fields) is consistent, one cut otherwise is not; bytes 128
+// to 255 are text in delimited input.
+TEST(ParseTry, DelimitedSampleConsistency) {
+    struct Case {
+        std::string content;
+        int result;
+        int count;
+    };
+    const Case cases[] = {
+        {Lines("19580510,3", 10) + "19580510,\n", 0, 2},
+        {"19580510,\n" + Lines("19580510,3", 10), 0, 2},
+        {Lines("1,2,3", 5) + "1,,\n" + Lines("1,2,3", 5), 0, 3},
+        {Lines("1,2,3", 5) + "1,2\n" + Lines("1,2,3", 5), -1, 3},
+        {Lines("Z\xc3\xbcrich,S\xe8te", 11), 0, 2},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.content);
+        f.B.Layout.FixedMode = false;
+        EXPECT_EQ(f.B.ParseTry(), c.result) << c.content;
+        EXPECT_EQ(f.B.Layout.VariableCount, c.count) << c.content;
+        EXPECT_EQ(f.Shown.Shown.size(), c.result == 0 ? 0u : 1u) << c.content;
+    }
+}
+
 // The buffer grows in steps of 1000 until the longest sample line fits, and the layout is the
 // one the lines give with no limit at all.
 TEST(ParseTry, LongLineGrowsTheBufferAndGivesTheUnlimitedResult) {

@@ -67,13 +67,58 @@ TEST(LoadDescription, RoundTripKeepsFieldLengthsAndRecordsBeyondTheCount) {
     EXPECT_EQ(loaded.Variables[4].Name, "old4");
 }
 
-TEST(LoadDescription, QuoteInsideADescriptionCutsIt) {
+TEST(LoadDescription, QuotesInsideADescriptionReadBack) {
     Sandbox box;
     RecordingMessages shown;
     WriteFileText("q.mdf", "1\r\nA 0 0 0 5 \"say \"hi\"\"\r\n");  // carriage returns accepted
     BuildLayout layout;
     ASSERT_EQ(LoadDescription(layout, "q.mdf"), 0);
-    EXPECT_EQ(layout.Variables[0].Description, "say ");
+    EXPECT_EQ(layout.Variables[0].Description, "say \"hi\"");
+}
+
+// Awkward names and descriptions: what SaveDescription writes loads back as it was, and what
+// would not is refused at save with a message and no file.
+TEST(SaveDescription, WritesOnlyWhatLoadsBack) {
+    struct Case {
+        std::string name;
+        std::string description;
+        std::string refusal;  // empty: saved and read back
+    };
+    const Case cases[] = {
+        {"Ünïcødé_1", "a \"quoted\" word", ""},
+        {"x\"", "", "The name \"x\"\" of variable 1 holds a double quote."},
+        {"a b", "", "The name \"a b\" of variable 1 holds a blank."},
+        {"", "", "The name of variable 1 is empty."},
+        {"first", "", "The name \"first\" of variable 1 is given to another variable too."},
+        {"tab\there", "", "The name \"tab\there\" of variable 1 holds a control character."},
+        {"ok", "two\nlines", "The description of variable 1 holds a control character."},
+        {"ok", "\"", ""},
+        {"ok", "ends with a quote\"", ""},
+        {std::string(MAX_VARIABLE_NAME, 'n'), std::string(MAX_VARIABLE_DESCRIPTION, 'd'), ""},
+    };
+    for (const Case& c : cases) {
+        Sandbox box;
+        RecordingMessages shown;
+        BuildLayout saved;
+        saved.VariableCount = 2;
+        saved.Variables[0].Name = "first";
+        saved.Variables[1].Name = c.name;
+        saved.Variables[1].Description = c.description;
+        saved.Variables[1].EndOffset = 3;
+        const int result = SaveDescription(saved, "a.mdf");
+        ASSERT_FALSE(shown.Shown.empty());
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(result, -1) << c.name;
+            EXPECT_EQ(shown.Shown.back().first, c.refusal + " The description file was not saved.");
+            EXPECT_FALSE(std::filesystem::exists("a.mdf"));
+            continue;
+        }
+        ASSERT_EQ(result, 0) << c.name;
+        BuildLayout loaded;
+        ASSERT_EQ(LoadDescription(loaded, "a.mdf"), 0) << c.name;
+        EXPECT_EQ(loaded.Variables[1].Name, c.name);
+        EXPECT_EQ(loaded.Variables[1].Description, c.description);
+    }
 }
 
 // One valid file broken one field at a time: refused with a message, layout unchanged.

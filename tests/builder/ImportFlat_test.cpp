@@ -202,41 +202,100 @@ TEST(CreateImportFile, NoKeptVariableGivesGoodClusterStatus) {
               std::string("  \xff\xff\xff\xffG ", 8));
 }
 
-TEST(CreateImportFile, NamesLineAndEarlyEnds) {
+// Lines that carry no record are passed over, those that cannot be read are skipped and
+// counted, and the counts make the closing note.
+TEST(CreateImportFile, EmptyLongAndControlLinesAreSkippedAndCounted) {
     struct Case {
         std::string input;
         std::string option;
         std::vector<int> values;
-        std::string log;  // expected stop line, or empty
+        std::string note;
     };
+    const std::string tooLong(20000, '7');
     const Case cases[] = {
-        {"id\n1\n2\n", "SKIP_FIRST_LINE", {1, 2}, ""},
-        {"1\n2\n\n3\n",
-         "",
-         {1, 2},
-         "ImportFlat::CreateImportFile() - Stopped at input line 3 (an empty line), 2 records "
-         "written\n"},
-        {"id\n1\n" + std::string(20000, '7') + "\n3\n",
+        {"id\n1\n2\n", "SKIP_FIRST_LINE", {1, 2}, "2 records written from 3 lines"},
+        {"\n1\n2\n\n\n3\n", "", {1, 2, 3}, "3 records written from 6 lines"},
+        {"id\n1\n" + tooLong + "\n3\n",
          "SKIP_FIRST_LINE",
-         {1},
-         "ImportFlat::CreateImportFile() - Stopped at input line 3 (a line too long), 1 "
-         "records written\n"},
-        {"1\r\n2\r\n3", "", {1, 2, 3}, ""},  // the last line without a line feed counts
+         {1, 3},
+         "2 records written from 4 lines; 1 lines skipped (first: line 3, too long)"},
+        {"1\n2\x01\n3\x7f\n4  \t\n" + tooLong + "\n",
+         "",
+         {1, 4},
+         "2 records written from 5 lines; 3 lines skipped (first: line 2, a control character)"},
+        {"1\r\n2\r\n3", "", {1, 2, 3}, "3 records written from 3 lines"},  // no final feed
     };
     for (const Case& c : cases) {
         WriterRun run;
         AddVar(run.Layout, "n", TYPE_INTEGER, 0, 3);
-        ASSERT_EQ(run.Create(c.input, c.option), 0);
+        WriteFileText("in.txt", c.input);
+        ImportFlat writer("out.ydf", run.Layout, "in.txt");
+        ASSERT_EQ(writer.CreateImportFile(nullptr, 1, c.option, "raw.dat"), 0);
+        EXPECT_EQ(writer.Counts().Note(), c.note);
         BdfFile file("out.ydf");
         ASSERT_EQ(file.Open(), 0);
         std::vector<int> values;
         char status;
         while (file.ReadNextLine(0) > 0)
             values.push_back(file.GetInt(0, status));
-        EXPECT_EQ(values, c.values) << c.input.substr(0, 20);
-        if (!c.log.empty()) {
-            EXPECT_NE(run.Box.LogText().find(c.log), std::string::npos) << run.Box.LogText();
-        }
+        EXPECT_EQ(values, c.values) << c.note;
+        EXPECT_TRUE(run.Shown.Shown.empty());
+    }
+}
+
+// Bytes 128 to 255 are text: they pass into a character field unchanged.
+TEST(CreateImportFile, HighBytesPassIntoCharacterFields) {
+    WriterRun run;
+    AddVar(run.Layout, "t", TYPE_CHARACTER, 0, 8);
+    ASSERT_EQ(run.Create("Z\xc3\xbcrich\nS\xe8te\n"), 0);
+    BdfFile file("out.ydf");
+    ASSERT_EQ(file.Open(), 0);
+    ASSERT_GT(file.ReadNextLine(0), 0);
+    EXPECT_EQ(std::string(file.GetChar(0)), "Z\xc3\xbcrich");
+    ASSERT_GT(file.ReadNextLine(0), 0);
+    EXPECT_EQ(std::string(file.GetChar(0)), "S\xe8te");
+}
+
+TEST(CreateImportFile, NoRecordIsAnErrorAndLeavesNoFile) {
+    const std::string inputs[] = {"", "\n\n", "\x01\n\n"};
+    const std::string notes[] = {"0 records written from 0 lines", "0 records written from 2 lines",
+                                 "0 records written from 2 lines; 1 lines skipped (first: line "
+                                 "1, a control character)"};
+    for (int i = 0; i < 3; ++i) {
+        WriterRun run;
+        AddVar(run.Layout, "n", TYPE_INTEGER, 0, 3);
+        WriteFileText("out.ydf", "old");
+        EXPECT_EQ(run.Create(inputs[i]), -1);
+        EXPECT_TRUE(run.Bytes.empty());
+        ASSERT_EQ(run.Shown.Shown.size(), 1u);
+        EXPECT_EQ(run.Shown.Shown[0].first,
+                  "The input holds no record: " + notes[i] + ". No mining file was written.");
+    }
+}
+
+// Faults that only reached the log are told to the user.
+TEST(CreateImportFile, OutputAndColumnFaultsAreTold) {
+    {
+        WriterRun run;
+        AddVar(run.Layout, "n", TYPE_INTEGER, 0, 3);
+        WriteFileText("in.txt", "1\n");
+        ImportFlat writer("no/such/dir/out.ydf", run.Layout, "in.txt");
+        EXPECT_EQ(writer.CreateImportFile(nullptr, 1, "", "raw.dat"), -1);
+        ASSERT_EQ(run.Shown.Shown.size(), 1u);
+        EXPECT_EQ(run.Shown.Shown[0],
+                  std::make_pair(std::string("Can't open Output File: no/such/dir/out.ydf"),
+                                 std::string("Note")));
+        EXPECT_NE(run.Box.LogText().find(
+                      "ImportFlat::CreateImportFile() - Can't open Output File: no/such/dir/"),
+                  std::string::npos);
+    }
+    {
+        WriterRun run;
+        AddVar(run.Layout, "n", TYPE_INTEGER, 5, 3);
+        EXPECT_EQ(run.Create("1\n"), -1);
+        ASSERT_EQ(run.Shown.Shown.size(), 1u);
+        EXPECT_EQ(run.Shown.Shown[0],
+                  std::make_pair(std::string("Invalid columns of n: 5 to 3"), std::string("Note")));
     }
 }
 

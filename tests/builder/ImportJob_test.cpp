@@ -12,6 +12,7 @@
 #include "ClassBuilder/core/Builder.h"
 #include "ClassBuilder/core/DescriptionFile.h"
 #include "classlib/base/CommandTarget.h"
+#include "classlib/base/JobRunner.h"
 #include "classlib/base/Registry.h"
 #include "classlib/mining/BdfFile.h"
 #include "tests/support/TestSupport.h"
@@ -46,6 +47,40 @@ bool IntermediateLeft(const std::string& dir) {
     return false;
 }
 
+// The builder on a comma-delimited raw file, its sample read.
+int ParseDelimited(Builder& builder, const std::string& path, bool names = false) {
+    builder.DataFileName = path;
+    builder.Layout.FixedMode = false;
+    builder.Layout.FirstLineNames = names;
+    return builder.ParseTry();
+}
+
+// Value k of the current record as text; a missing value is empty.
+std::string ValueText(BdfFile& file, int k) {
+    char status = 'G';
+    switch (file.GetProfile()->GetType(k)) {
+        case 'C':
+            return file.GetChar(k);
+        case 'I': {
+            const int value = file.GetInt(k, status);
+            return status == 'M' ? "" : std::to_string(value);
+        }
+        default: {
+            const double value = file.GetReal(k, status);
+            return status == 'M' ? "" : std::to_string(value);
+        }
+    }
+}
+
+std::vector<std::string> Repeat1(const std::string& text, int count) {
+    return std::vector<std::string>(static_cast<std::size_t>(count), text);
+}
+
+std::vector<std::string> Strs(std::vector<std::string> head, const std::vector<std::string>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 std::string Repeat(const std::string& text, int count) {
     std::string out;
     for (int i = 0; i < count; ++i)
@@ -53,8 +88,9 @@ std::string Repeat(const std::string& text, int count) {
     return out;
 }
 
-// A small comma-delimited file with a names line: numbers, a missing value, an invalid one,
-// quoted text; then the mining file, the base scan, and the file opened again.
+// A small comma-delimited file with a names line: numbers, a missing value, an invalid one
+// beyond the sample (the column stays Decimal), quoted text; then the mining file, the base
+// scan, and the file opened again.
 TEST(ImportFile, DelimitedFileEndToEnd) {
     Sandbox box;
     RecordingMessages shown;
@@ -62,14 +98,10 @@ TEST(ImportFile, DelimitedFileEndToEnd) {
                   "id,name,score\n"
                   "1,\"Ann\",12.5\n"
                   "2,Bob,  \n"
-                  "3,Cy,7.25\n"
-                  "4,Ann,x1\n" +
-                      Repeat("5,Dee,2.25\n", 8));
+                  "3,Cy,7.25\n" +
+                      Repeat("5,Dee,2.25\n", 7) + "4,Ann,x1\n5,Dee,2.25\n");
     Builder builder;
-    builder.DataFileName = "people.csv";
-    builder.Layout.FixedMode = false;
-    builder.Layout.FirstLineNames = true;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ParseDelimited(builder, "people.csv", true), 0);
 
     ImportJob job(builder);
     RecordingProgress progress;
@@ -109,10 +141,11 @@ TEST(ImportFile, DelimitedFileEndToEnd) {
         EXPECT_EQ(file.GetClusterId(), -1);
     }
     ASSERT_EQ(names.size(), 12u);
-    EXPECT_EQ(names[0], "Ann");  // right-aligned in a column of three: no blanks here
+    EXPECT_EQ(names[0], "Ann");
     EXPECT_EQ(names[1], "Bob");
-    EXPECT_EQ(names[2], " Cy");  // the rendering's fill stays part of the text
-    EXPECT_EQ(std::string(scoreStatus.begin(), scoreStatus.begin() + 4), "GMGI");
+    EXPECT_EQ(names[2], "Cy");  // as written, without the rendering's fill
+    EXPECT_EQ(std::string(scoreStatus.begin(), scoreStatus.end()), "GMGGGGGGGGIG");
+    EXPECT_EQ(job.ClosingNote(), "12 records written from 13 lines");
 
     const std::vector<std::pair<std::string, std::string>> titles = {
         {"title", "Scanning Input File"},
@@ -132,44 +165,123 @@ TEST(ImportFile, DelimitedFileEndToEnd) {
     EXPECT_EQ(box.LogText().find("Builder::ImportFile() - error 3"), std::string::npos);
 }
 
-// The whole-file scan replaces the dialog's types and names: a Skip column with a value is
-// written, the type is the last non-blank field's, names are "VAR%d".
-TEST(ImportFile, WholeFileScanDecidesTypesAndNames) {
+// Delimited files that lost data or were refused: every line gives one record with every value
+// in its column, and the lines that cannot be read are skipped and counted.
+TEST(ImportFile, DelimitedLinesKeepEveryValue) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> records;  // each record's values as text, '|' between them
+        std::string note;
+    };
+    // The sample: eleven lines of two fields; the lines that matter come after it.
+    const std::string two = Repeat("19580510,3\n", 11);
+    const Case cases[] = {
+        {"short last line", two + "1,2,3\n7\n", Strs(Repeat1("19580510|3|", 11), {"1|2|3", "7||"}),
+         "13 records written from 13 lines"},
+        {"empty fields", two + "a,,b\n,,c\n", Strs(Repeat1("19580510|3|", 11), {"a||b", "||c"}),
+         "13 records written from 13 lines"},
+        {"empty last values", two + "19580510,\n19580511,\n",
+         Strs(Repeat1("19580510|3", 11), {"19580510|", "19580511|"}),
+         "13 records written from 13 lines"},
+        {"unclosed quote", two + "\"Fertility rate, total\",5\n",
+         Strs(Repeat1("19580510|3|", 11), {"\"Fertility rate| total\"|5"}),
+         "12 records written from 12 lines"},
+        {"empty, control and long lines",
+         "\n" + two + "\n1,\x01\n1," + std::string(6000, 'x') + "\n\xc3\xa9t\xe9,4\n",
+         Strs(Repeat1("19580510|3", 11), {"\xc3\xa9t\xe9|4"}),
+         "12 records written from 16 lines; 2 lines skipped (first: line 14, a control "
+         "character)"},
+    };
+    for (const Case& c : cases) {
+        Sandbox box;
+        RecordingMessages shown;
+        WriteFileText("in.csv", c.input);
+        Builder builder;
+        ASSERT_EQ(ParseDelimited(builder, "in.csv"), 0) << c.what;
+        // Every column as text, so that each value can be compared as written.
+        for (int k = 0; k < builder.Layout.VariableCount; ++k)
+            builder.Layout.Variables[k].Type = TYPE_CHARACTER;
+        ImportJob job(builder);
+        ASSERT_EQ(job.WriteMiningFile("out.ydf", nullptr), 0) << c.what;
+        EXPECT_EQ(job.ClosingNote(), c.note) << c.what;
+        BdfFile file("out.ydf");
+        ASSERT_EQ(file.Open(), 0) << c.what;
+        const int variables = file.GetProfile()->GetEntryCount() - 1;
+        std::vector<std::string> records;
+        while (file.ReadNextLine(0) > 0) {
+            std::string record;
+            for (int k = 0; k < variables; ++k)
+                record += (k ? "|" : "") + ValueText(file, k);
+            records.push_back(record);
+        }
+        EXPECT_EQ(records, c.records) << c.what;
+        EXPECT_TRUE(shown.Shown.empty()) << c.what;
+    }
+}
+
+// The whole-file scan keeps the types the user saw: a Skip stays, a number column is only
+// widened to Decimal; a column no sample line reached takes the type of its values.
+TEST(ImportFile, WholeFileScanOnlyWidensAndKeepsSkip) {
     Sandbox box;
     RecordingMessages shown;
-    WriteFileText("in.csv", Repeat("1,a\n", 11) + "2,  \n" + "x,  \n");
+    WriteFileText("in.csv", Repeat("1,a,7,x\n", 11) + "2.5,42,n/a,y,3.5\n" + "x,  ,8,z,text\n");
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    ASSERT_EQ(builder.ParseTry(), 0);
-    builder.Layout.Variables[1].Type = TYPE_SKIP;
-    builder.Layout.Variables[0].Name = "mine";
+    ASSERT_EQ(ParseDelimited(builder, "in.csv"), 0);
+    builder.Layout.Variables[3].Type = TYPE_SKIP;
     ImportJob job(builder);
     ASSERT_EQ(job.WriteMiningFile("out.ydf", nullptr), 0);
     BdfFile file("out.ydf");
     ASSERT_EQ(file.Open(), 0);
     Profile& p = *file.GetProfile();
-    ASSERT_EQ(p.GetEntryCount(), 3);
-    EXPECT_EQ(p.GetName(0), "VAR0");
-    EXPECT_EQ(p.GetType(0), 'C');  // "x" was the last non-blank field of the column
-    EXPECT_EQ(p.GetType(1), 'C');
+    ASSERT_EQ(p.GetEntryCount(), 5);
+    const char types[] = {'R', 'C', 'I', 'C'};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(p.GetType(k), types[k]) << k;
+    EXPECT_EQ(p.GetName(3), "VAR4");
     EXPECT_EQ(p.GetLineCount(), 13);
 }
 
-TEST(ImportFile, LineWithMoreFieldsThanTheLastIsSkippedNotFatal) {
+// Names reach the profile: a layout whose kept names a description file would refuse writes
+// no file; names from a names line are made usable.
+TEST(ImportFile, NamesAreCheckedBeforeCreation) {
     Sandbox box;
     RecordingMessages shown;
-    WriteFileText("in.csv", Repeat("1,2\n", 11) + "123456789012,123456789012,123456789012\n1,2\n");
+    WriteFileText("in.csv", "a b,a,,\"q\"\n" + Repeat("1,2,3,4\n", 11));
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ParseDelimited(builder, "in.csv", true), 0);
+    std::vector<std::string> names;
+    for (int k = 0; k < 4; ++k)
+        names.push_back(builder.Layout.Variables[k].Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a_b", "a", "VAR2", "q"}));
+    builder.Layout.Variables[2].Name = "a";
     ImportJob job(builder);
-    ASSERT_EQ(job.WriteMiningFile("out.ydf", nullptr), 0);
-    BdfFile file("out.ydf");
-    ASSERT_EQ(file.Open(), 0);
-    EXPECT_EQ(file.GetProfile()->GetLineCount(), 12);
-    EXPECT_NE(box.LogText().find("BUFPTR IS NULL\n"), std::string::npos);
+    EXPECT_EQ(job.WriteMiningFile("out.ydf", nullptr), -1);
+    EXPECT_FALSE(std::filesystem::exists("out.ydf"));
+    ASSERT_EQ(shown.Shown.size(), 1u);
+    EXPECT_EQ(shown.Shown[0].first,
+              "The name \"a\" of variable 2 is given to another variable too. No mining file was "
+              "written.");
+    builder.Layout.Variables[2].Type = TYPE_SKIP;  // a skipped variable reaches no file
+    ImportJob skipped(builder);
+    EXPECT_EQ(skipped.WriteMiningFile("out.ydf", nullptr), 0);
+}
+
+TEST(ImportFile, DelimitedFileWithoutRecordLeavesNothing) {
+    Sandbox box;
+    RecordingMessages shown;
+    WriteFileText("in.csv", "id,v\n" + Repeat("1,2\n", 11));
+    Builder builder;
+    ASSERT_EQ(ParseDelimited(builder, "in.csv", true), 0);
+    WriteFileText("in.csv", "id,v\n\n\x02,3\n");  // changed under the builder
+    ImportJob job(builder);
+    EXPECT_EQ(job.WriteMiningFile("out.ydf", nullptr), -1);
+    EXPECT_FALSE(std::filesystem::exists("out.ydf"));
+    EXPECT_FALSE(IntermediateLeft(box.Work().Path()));
+    ASSERT_EQ(shown.Shown.size(), 1u);
+    EXPECT_EQ(shown.Shown[0].first,
+              "The input holds no record: 0 records written from 3 lines; 1 lines skipped (first: "
+              "line 3, a control character). No mining file was written.");
 }
 
 TEST(ImportFile, CancelledConversionLeavesNothing) {
@@ -177,9 +289,7 @@ TEST(ImportFile, CancelledConversionLeavesNothing) {
     RecordingMessages shown;
     WriteFileText("in.csv", Repeat("1,2\n", 150));
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ParseDelimited(builder, "in.csv"), 0);
     ImportJob job(builder);
     RecordingProgress progress;
     progress.CancelAfter = 3;  // title, label, then the count of 100
@@ -279,7 +389,7 @@ class GateProgress : public RecordingProgress {
     bool Entered = false;
 };
 
-TEST(ImportRunner, OneJobAtATime) {
+TEST(StartImport, OneJobAtATimeOnTheSharedRunner) {
     Sandbox box;
     RecordingMessages shown;
     WriteFileText("in.txt", Repeat("12 3.5\n", 11));
@@ -287,25 +397,33 @@ TEST(ImportRunner, OneJobAtATime) {
     builder.DataFileName = "in.txt";
     ASSERT_EQ(builder.ParseTry(), 0);
 
-    ImportRunner runner;
+    JobRunner runner;
     GateProgress gate;
     WaitingTarget target;
-    ASSERT_TRUE(runner.Start(std::make_unique<ImportJob>(builder), box.Work().File("a.ydf"), &gate,
-                             &target));
+    ImportJob job(builder), second(builder);
+    ASSERT_TRUE(StartImport(runner, job, box.Work().File("a.ydf"), &gate, &target));
     gate.WaitEntered();
-    EXPECT_TRUE(runner.Running());
-    EXPECT_FALSE(runner.Start(std::make_unique<ImportJob>(builder), box.Work().File("b.ydf"), &gate,
-                              &target));
+    EXPECT_TRUE(runner.IsBusy());
+    EXPECT_FALSE(StartImport(runner, second, box.Work().File("b.ydf"), &gate, &target));
     gate.Release();
     EXPECT_EQ(target.Wait(), COMMAND_SCAN_DONE);
-    std::unique_ptr<ImportJob> job = runner.Finish();
-    ASSERT_TRUE(job);
+    runner.Wait();
     EXPECT_EQ(runner.Result(), 0);
-    ASSERT_TRUE(job->MiningFile);
-    EXPECT_EQ(job->MiningFile->GetProfile()->GetLineCount(), 11);
+    ASSERT_TRUE(job.MiningFile);
+    EXPECT_EQ(job.MiningFile->GetProfile()->GetLineCount(), 11);
     EXPECT_FALSE(std::filesystem::exists(box.Work().File("b.ydf")));
     EXPECT_NE(box.LogText().find("Builder::ImportFileThread() - Ending thread\n"),
               std::string::npos);
+
+    // The window's end of the job: the profile written back, the closing note, a new sample.
+    builder.EndImport(job, COMMAND_SCAN_DONE, &gate);
+    EXPECT_FALSE(job.MiningFile);
+    ASSERT_GE(shown.Shown.size(), 2u);
+    EXPECT_EQ(shown.Shown.back(),
+              std::make_pair(std::string("11 records written from 11 lines"), std::string("Note")));
+    BdfFile file(box.Work().File("a.ydf"));
+    ASSERT_EQ(file.Open(), 0);
+    EXPECT_EQ(file.GetProfile()->GetValidProfile(), 1);
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ TEST(ProgressWindow, ChildLayoutFollowsTheClientArea) {
     EXPECT_EQ(w->size(), QSize(390, 170));
     EXPECT_EQ(w->pos(), QPoint(250, 250));
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(progress.PauseMilliseconds, 2);
 
     w->resize(382, 143);
     progress.MakeVisible(1);
@@ -54,7 +53,6 @@ TEST(ProgressWindow, ChildLayoutFollowsTheClientArea) {
 TEST(ProgressWindow, CancelIsSeenByTheNextUpdateAndClearedByShowing) {
     Sandbox box;
     ProgressWindow progress;
-    progress.PauseMilliseconds = 0;
     progress.MakeVisible(1);
     EXPECT_EQ(progress.SetTitle("Scanning: Pass 1 of 2"), 0);
 
@@ -102,7 +100,6 @@ class UpdateCounter : public QObject {
 TEST(ProgressWindow, WorkerTextsAreCoalescedIntoOnePendingUpdate) {
     Sandbox box;
     ProgressWindow progress;
-    progress.PauseMilliseconds = 0;
     UpdateCounter counter;
     progress.Window()->installEventFilter(&counter);
 
@@ -131,7 +128,6 @@ TEST(ProgressWindow, WorkerTextsAreCoalescedIntoOnePendingUpdate) {
 TEST(ProgressWindow, KeepsCopiesCutTo99Characters) {
     Sandbox box;
     ProgressWindow progress;
-    progress.PauseMilliseconds = 0;
     EXPECT_EQ(progress.Text(ProgressWidget::Heading), " ");
     progress.SetTitle(std::string(150, 'x'));
     EXPECT_EQ(progress.Text(ProgressWidget::Heading), std::string(99, 'x'));

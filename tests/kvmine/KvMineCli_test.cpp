@@ -155,6 +155,28 @@ TEST_F(KvMineCli, RefusedCommandsChangeNothing) {
     }
 }
 
+// Another program updating the file: every writing command says so in its one line and
+// changes nothing; info, a reader, goes on.
+TEST_F(KvMineCli, AFileInUseIsRefusedByEveryWriter) {
+    ASSERT_EQ(RunInProcess({"build", "road.dat", "road.ydf", "--layout", "road.mdf"}), 0)
+        << Printed;
+    const auto before = ReadFileBytes("road.ydf");
+    {
+        BdfFile holder("road.ydf");
+        ASSERT_EQ(holder.Open(), 0);
+        ASSERT_EQ(holder.LockForUpdate(), 0);
+        for (const char* args :
+             {"select road.ydf X Y", "filter road.ydf --var Z --above 100", "rescan road.ydf"}) {
+            const Outcome o = RunKvMine(Box, args);
+            EXPECT_EQ(o.Code, KvMineApp::EXIT_FAILED) << args;
+            EXPECT_EQ(o.Err, "kvmine: road.ydf: The file is in use by another program.\n") << args;
+            EXPECT_EQ(ReadFileBytes("road.ydf"), before) << args;
+        }
+        EXPECT_EQ(RunKvMine(Box, "info road.ydf").Code, 0);
+    }
+    EXPECT_EQ(RunKvMine(Box, "rescan road.ydf").Code, 0);
+}
+
 TEST_F(KvMineCli, AFailedBuildLeavesNoFileBehind) {
     // Ten lines: the sample needs eleven.
     WriteFixedFile("short.dat", "short.mdf", RoadColumns(), RoadRows(10));

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <random>
 
 #include "classlib/base/CommandTarget.h"
 #include "classlib/mining/BdfFile.h"
+#include "classlib/mining/FilterSequence.h"
 #include "classlib/mining/Profile.h"
 #include "tests/mining/MiningFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -22,14 +25,8 @@ struct Scanned {
         EXPECT_EQ(File.Open(), 0);
         P = File.GetProfile();
     }
-    int Scan(char mode, Progress* progress = nullptr) {
-        P->SetScanMode(mode);
-        return P->CreateProfile(progress);
-    }
-    int Rescan(Progress* progress = nullptr) {
-        P->SetRescanFile(&File);
-        return P->Rescan(progress);
-    }
+    int Scan(char mode, Progress* progress = nullptr) { return P->Scan(File, mode, progress); }
+    int Rescan(Progress* progress = nullptr) { return P->Rescan(File, progress); }
     BdfFile File;
     Profile* P = nullptr;
 };
@@ -215,21 +212,70 @@ TEST(ProfileScan, SixtyDistinctTextsKeepFiftyCategories) {
     EXPECT_EQ(s.P->Entry(0).Categories.back().Text, "v49");
 }
 
-TEST(ProfileScan, CategoriesAccumulateAcrossScans) {
-    Sandbox box;
-    ASSERT_EQ(WriteMiningFile("acc.ydf", {{"s", 'C', 4}}, 3,
-                              [](int r) {
-                                  return std::vector<Value>{{0, r == 2 ? "b" : "a"}};
-                              }),
-              0);
-    Scanned s("acc.ydf");
-    ASSERT_EQ(s.Scan('B'), 0);
-    ASSERT_EQ(s.Scan('A'), 0);
-    EXPECT_EQ(s.P->GetCategoryCount(0), 2);
-    EXPECT_EQ(s.P->Entry(0).Categories[0].Count, 4);  // "a": twice per scan
-    EXPECT_EQ(s.P->Entry(0).Categories[1].Count, 2);
-    EXPECT_EQ(s.P->GetBaseCount(0), 3);
-    EXPECT_EQ(s.P->GetAdjCount(0), 3);
+// x: 1..5, n: 10..50 with record 2 invalid (its default action substitutes the base mean,
+// 30, the same number), s: a a b b c. The filter "x above 3.5 deletes" leaves records 0..2.
+std::vector<Value> CountRow(int r) {
+    const char* texts[] = {"a", "a", "b", "b", "c"};
+    return {{r + 1.0}, {(r + 1) * 10.0, "", r == 2 ? 'I' : 'G'}, {0, texts[r]}};
+}
+
+struct CountCase {
+    const char* Steps;  // B base scan, A adjusted scan, R rescan
+    int Count;          // count of x in the last scan (base count after B, adjusted after A)
+    std::array<int, 3> Categories;  // a, b, c
+    double Squares;                 // x squared, summed
+    double CrossXN;                 // x times n, summed
+    int Invalid;                    // invalid values of n the last base scan counted
+};
+
+// Every scan counts from 0: the figures are those of the last scan's records, however many
+// scans ran before it.
+TEST(ProfileScan, EveryScanCountsFromZero) {
+    const CountCase cases[] = {
+        {"B", 5, {2, 2, 1}, 55, 550, 1},
+        {"BA", 5, {2, 2, 1}, 55, 550, 1},
+        {"BAA", 5, {2, 2, 1}, 55, 550, 1},
+        {"BRA", 3, {2, 1, 0}, 14, 140, 1},
+        {"BRAA", 3, {2, 1, 0}, 14, 140, 1},
+        {"BRARA", 3, {2, 1, 0}, 14, 140, 1},
+        {"BB", 5, {2, 2, 1}, 55, 550, 1},
+        // The rescan left n's substitute switch on: a base scan reads it as GetInt does, with
+        // no status, so it is not counted invalid again.
+        {"BRAB", 5, {2, 2, 1}, 55, 550, 0},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.Steps);
+        Sandbox box;
+        ASSERT_EQ(
+            WriteMiningFile("count.ydf", {{"x", 'R'}, {"n", 'I'}, {"s", 'C', 4}}, 5, CountRow), 0);
+        Scanned s("count.ydf");
+        s.P->SetFilterAboveSwitch(0, 1);
+        s.P->SetFilterAbove(0, 3.5);
+        s.P->SetFilterAction(0, 'D');
+        for (const char* step = c.Steps; *step; ++step)
+            ASSERT_EQ(*step == 'R' ? s.Rescan() : s.Scan(*step), 0);
+        const bool base = c.Steps[std::strlen(c.Steps) - 1] == 'B';
+        const ProfileEntry& x = s.P->Entry(0);
+        EXPECT_EQ(base ? x.BaseCount : x.AdjCount, c.Count);
+        EXPECT_EQ(base ? s.P->GetBaseCount(2) : s.P->GetAdjCount(2), c.Count);
+        EXPECT_EQ(x.SumOfSquares, c.Squares);
+        EXPECT_EQ(x.CrossProducts[1], c.CrossXN);
+        EXPECT_EQ(s.P->Entry(1).CrossProducts[0], c.CrossXN);
+        // The nodes stay, with their numbers and texts, also when a count drops to 0.
+        ASSERT_EQ(s.P->GetCategoryCount(2), 3);
+        const std::string texts[] = {"a", "b", "c"};
+        for (int k = 0; k < 3; ++k) {
+            const CategoryNode& node = s.P->Entry(2).Categories[std::size_t(k)];
+            EXPECT_EQ(node.Number, k);
+            EXPECT_EQ(node.Text, texts[k]);
+            EXPECT_EQ(node.Count, c.Categories[std::size_t(k)]) << texts[k];
+        }
+        // The base figures of a base scan do not add up over repeated base scans either.
+        EXPECT_EQ(s.P->GetBaseCount(0), 5);
+        EXPECT_EQ(s.P->Entry(0).BaseSum, 15);
+        EXPECT_EQ(s.P->GetInvalidCount(1), c.Invalid);
+        EXPECT_EQ(s.P->GetMissingCount(1), 0);
+    }
 }
 
 // x: 1, 2, 3, missing (stored 0), 10; n: integers with record 1 invalid.
@@ -317,25 +363,74 @@ TEST(ProfileScan, RangeFiltersCountOncePerRecordAndLiftWhenSwitchedOff) {
     EXPECT_EQ(s.P->GetDeletedCount(), 1);  // only the missing value's record
 }
 
+// A variable whose every record the filters deleted has no adjusted figure to show: every one
+// of them is 0, the extremes included (not the base range left standing).
 TEST(ProfileScan, AdjustedScanOfAVariableWithEveryRecordDeleted) {
-    Sandbox box;
-    ASSERT_EQ(WriteMiningFile("all.ydf", {{"x", 'R'}}, 4,
-                              [](int r) { return std::vector<Value>{{r * 1.0}}; }),
-              0);
-    Scanned s("all.ydf");
-    ASSERT_EQ(s.Scan('B'), 0);
-    s.P->SetFilterAction(0, 'D');
-    s.P->SetFilterAboveSwitch(0, 1);
-    s.P->SetFilterAbove(0, -1);
-    ASSERT_EQ(s.Rescan(), 0);
-    EXPECT_EQ(s.P->GetDeletedCount(), 4);
-    ASSERT_EQ(s.Scan('A'), 0);
-    EXPECT_EQ(s.P->GetAdjCount(0), 0);
-    EXPECT_EQ(s.P->GetAdjStdDev(0), 0);
-    EXPECT_EQ(s.P->GetAdjVariance(0), 0);
-    EXPECT_EQ(s.P->GetAdjMean(0), 0);
-    EXPECT_NE(box.LogText().find("Profile::DoPass2() - Type A variable 0 has zero observations\n"),
-              std::string::npos);
+    for (const int type : {'R', 'I'}) {
+        SCOPED_TRACE(char(type));
+        Sandbox box;
+        ASSERT_EQ(WriteMiningFile("all.ydf", {{"x", type}, {"s", 'C', 3}}, 4,
+                                  [](int r) {
+                                      return std::vector<Value>{{r + 2.0}, {0, "t"}};
+                                  }),
+                  0);
+        Scanned s("all.ydf");
+        ASSERT_EQ(s.Scan('B'), 0);
+        ASSERT_EQ(s.P->GetAdjMaxReal(0), 5);  // the base scan's copy
+        s.P->SetFilterAction(0, 'D');
+        s.P->SetFilterAboveSwitch(0, 1);
+        s.P->SetFilterAbove(0, -1);
+        ASSERT_EQ(s.Rescan(), 0);
+        EXPECT_EQ(s.P->GetDeletedCount(), 4);
+        ASSERT_EQ(s.Scan('A'), 0);
+        const ProfileEntry& e = s.P->Entry(0);
+        EXPECT_EQ(e.AdjCount, 0);
+        for (double figure : {e.AdjSum, e.AdjMean, e.AdjStdDev, e.AdjVariance, e.AdjMinReal,
+                              e.AdjMaxReal, double(e.AdjMinInt), double(e.AdjMaxInt)})
+            EXPECT_EQ(figure, 0);
+        EXPECT_EQ(s.P->GetAdjCount(1), 0);
+        EXPECT_EQ(s.P->Entry(1).Categories.at(0).Count, 0);
+        // The base figures stay.
+        EXPECT_EQ(s.P->GetBaseMaxReal(0), 5);
+        EXPECT_EQ(s.P->GetBaseMean(0), 3.5);
+        EXPECT_NE(
+            box.LogText().find("Profile::DoPass2() - Type A variable 0 has zero observations\n"),
+            std::string::npos);
+    }
+}
+
+// A range filter on a character variable (a damaged or foreign profile) would end the process
+// in the rescan: it is refused first, and neither the records nor the figures change.
+TEST(ProfileScan, RangeFilterOnTextIsRefusedBeforeTheRescan) {
+    struct Limit {
+        int Below, Above;
+    };
+    for (const Limit limit : {Limit{1, 0}, Limit{0, 1}, Limit{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << limit.Below << limit.Above);
+        Sandbox box;
+        ASSERT_EQ(
+            WriteMiningFile("text.ydf", {{"x", 'R'}, {"s", 'C', 3}}, 3,
+                            [](int r) {
+                                return std::vector<Value>{{r * 1.0, "", r ? 'G' : 'M'}, {0, "t"}};
+                            }),
+            0);
+        Scanned s("text.ydf");
+        ASSERT_EQ(s.Scan('B'), 0);
+        ASSERT_EQ(s.Scan('A'), 0);
+        s.P->SetFilterAction(0, 'D');  // the missing value would delete record 0
+        s.P->SetFilterBelowSwitch(1, limit.Below);
+        s.P->SetFilterAboveSwitch(1, limit.Above);
+        const std::vector<std::uint8_t> before = ReadFileBytes("text.ydf");
+        EXPECT_EQ(s.Rescan(), -1);
+        EXPECT_EQ(ReadFileBytes("text.ydf"), before);
+        EXPECT_EQ(s.P->GetAdjCount(0), 3);
+        EXPECT_EQ(s.P->GetLinesSubstituted(0), 0);
+        EXPECT_NE(box.LogText().find(
+                      "Profile::Rescan() - Range filter on variable 1, which is not numeric\n"),
+                  std::string::npos);
+        EXPECT_EQ(FilterSequence::Run(s.File, nullptr), FilterSequence::Result::LimitOnText);
+        EXPECT_EQ(ReadFileBytes("text.ydf"), before);
+    }
 }
 
 TEST(ProfileScan, ProgressShowsEveryHundredthRecord) {
@@ -445,7 +540,6 @@ TEST(ProfileScan, BusyRefusesASecondScanAndClearsBeforeTheCommand) {
     s.P->WaitForScan();
     SetCurrentProgress(nullptr);
     EXPECT_EQ(s.P->GetValidProfile(), 1);
-    EXPECT_EQ(s.P->GetScanMode(), 'B');
     std::string log = box.LogText();
     EXPECT_NE(log.find("Profile::BuildProfile() - Busy is TRUE, returning.\n"), std::string::npos);
     EXPECT_NE(log.find("Profile::DoRescan() - Busy is TRUE, returning.\n"), std::string::npos);
@@ -470,7 +564,7 @@ TEST(ProfileScan, WorkersPostSuccessAndFailureCommands) {
     EXPECT_EQ(target.Wait(2), 1026);
     EXPECT_EQ(target.Wait(3), 1024);
     s.P->WaitForScan();
-    EXPECT_EQ(s.P->GetScanMode(), 'A');
+    EXPECT_EQ(s.P->GetAdjCount(0), 150);  // the chained adjusted scan ran
     EXPECT_NE(box.LogText().find("Profile::DoRescan() - Busy is FALSE, continueing\n"),
               std::string::npos);
 
@@ -554,14 +648,11 @@ TEST(ProfileScan, MatchesANaiveComputation) {
         EXPECT_EQ(e.BaseStdDev, std::sqrt(esc / Records));
     }
 
-    // An adjusted scan after substitutions: the cross-products keep adding up on what the
-    // entries hold, with substituted values read as the base mean (truncated for integers).
-    // One product is made asymmetric first, so the full matrix is kept, not its triangle.
+    // An adjusted scan after substitutions: sums, squares and cross-products start again at 0
+    // (whatever the entries held, here an asymmetric product), with substituted values read as
+    // the base mean (truncated for integers).
     ASSERT_EQ(s.Rescan(), 0);
     s.P->Entry(numeric[1]).CrossProducts[std::size_t(numeric[0])] += 0.125;
-    std::vector<std::vector<double>> before;
-    for (int i : numeric)
-        before.push_back(s.P->Entry(i).CrossProducts);
     ASSERT_EQ(s.Scan('A'), 0);
     auto read = [&](int k, const Value& v) {
         if (v.Status == 'G')
@@ -569,16 +660,17 @@ TEST(ProfileScan, MatchesANaiveComputation) {
         const double mean = s.P->GetBaseMean(k);
         return columns[std::size_t(k)].Type == 'I' ? double(std::int32_t(mean)) : mean;
     };
-    for (std::size_t j = 0; j < numeric.size(); ++j) {
-        const int i = numeric[j];
-        double adjSum = 0;
-        std::vector<double> cross = before[j];
+    for (int i : numeric) {
+        double adjSum = 0, squares = 0;
+        std::vector<double> cross(std::size_t(n + 1), 0.0);
         for (const auto& row : rows) {
             adjSum += read(i, row[i]);
+            squares += read(i, row[i]) * read(i, row[i]);
             for (int k : numeric)
                 cross[std::size_t(k)] += read(i, row[i]) * read(k, row[k]);
         }
         EXPECT_EQ(s.P->Entry(i).AdjSum, adjSum) << i;
+        EXPECT_EQ(s.P->Entry(i).SumOfSquares, squares) << i;
         for (int k : numeric)
             EXPECT_EQ(s.P->Entry(i).CrossProducts[std::size_t(k)], cross[std::size_t(k)])
                 << i << "," << k;

@@ -44,8 +44,7 @@ struct TrainingFile {
             [&](int r) { return shape.AllDeleted || r % 20 == 7 ? 'D' : ' '; });
         Ok = written == 0 && File.Open() == 0;
         if (Ok && shape.Scanned) {
-            File.GetProfile()->SetScanMode('B');
-            Ok = File.GetProfile()->CreateProfile(nullptr) == 0;
+            Ok = File.GetProfile()->Scan(File, 'B', nullptr) == 0;
         }
     }
     bool Ok = false;

@@ -263,6 +263,8 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             const MiningBuild::Summary r = MiningBuild::Run(s, progress);
             std::fprintf(Out_, "%s: %d records of %d variables written and scanned\n",
                          a.Second.c_str(), r.Records, r.Variables);
+            if (!r.Warning.empty())
+                std::fprintf(Err_, "kvmine: %s: warning: %s\n", a.File.c_str(), r.Warning.c_str());
         } else if (info->parsed()) {
             const nlohmann::ordered_json report = ProfileReport::Json(a.File);
             if (a.Json)

@@ -75,12 +75,12 @@ MiningBuild::Summary MiningBuild::Run(const Settings& settings, Progress* progre
     }
 
     Summary summary;
+    if (job.Summary.Skipped > 0)
+        summary.Warning = job.ClosingNote();
     try {
         std::unique_ptr<BdfFile> file = OpenMiningFile(output.TempPath());
         Profile* profile = file->GetProfile();
-        profile->SetBoundFile(file.get());
-        profile->SetScanMode('B');
-        if (profile->CreateProfile(progress) != 0)
+        if (profile->Scan(*file, 'B', progress) != 0)
             throw MineFailure(settings.MiningFile, "the base scan was cancelled or failed");
         // The profile names the file it was created as: the final name, not the temporary one.
         profile->SetOriginalFileName(settings.MiningFile);

@@ -20,6 +20,9 @@ class MiningBuild {
     struct Summary {
         int Records = 0;
         int Variables = 0;  // without the Cluster column
+        // "N records written from M lines; K lines skipped (first: line L, <reason>)" when
+        // lines of the raw file were skipped, else empty.
+        std::string Warning;
     };
 
     // Writes Settings.MiningFile under a temporary name and renames it into place only when the

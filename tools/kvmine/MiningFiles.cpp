@@ -8,7 +8,9 @@
 
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
+#include "classlib/base/UserMessages.h"
 #include "classlib/mining/BdfFile.h"
+#include "tools/kvmine/CollectedMessages.h"
 #include "tools/kvmine/MineFailure.h"
 
 std::unique_ptr<BdfFile> OpenMiningFile(const std::string& path) {
@@ -38,11 +40,24 @@ void RequireScannedProfile(BdfFile& file) {
 }
 
 void UpdateMiningFile(BdfFile& file) {
-    if (file.UpdateProfile() != 0) {
-        throw MineFailure(
-            file.FileName(),
-            "options and profile could not be written back (details in " + LogPath() + ")");
-    }
+    ClearCollectedMessages();
+    if (file.UpdateProfile() != 0)
+        throw MineFailure(file.FileName(), LastMessageOr(WriteBackFailure()));
+}
+
+void ClearCollectedMessages() {
+    if (auto* messages = dynamic_cast<CollectedMessages*>(&Messages()))
+        messages->Clear();
+}
+
+std::string LastMessageOr(const std::string& fallback) {
+    const auto* messages = dynamic_cast<const CollectedMessages*>(&Messages());
+    const std::string last = messages ? messages->Last() : std::string();
+    return last.empty() ? fallback : last;
+}
+
+std::string WriteBackFailure() {
+    return "options and profile could not be written back (details in " + LogPath() + ")";
 }
 
 RecordCounts CountRecords(BdfFile& file) {

@@ -17,6 +17,13 @@ void RequireScannedProfile(BdfFile& file);
 // Writes options and profile back behind the records, in place, as the programs do.
 void UpdateMiningFile(BdfFile& file);
 
+// What a library step told the user ("The file is in use by another program."): the tool's
+// message collector is emptied before the step, and its last text, if any, becomes the error.
+void ClearCollectedMessages();
+std::string LastMessageOr(const std::string& fallback);
+// The problem reported when writing options and profile back failed without a message.
+std::string WriteBackFailure();
+
 struct RecordCounts {
     int Kept = 0;     // records whose line status is not 'D'
     int Deleted = 0;  // records marked 'D'

@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "classlib/mining/BdfFile.h"
+#include "classlib/mining/FilterSequence.h"
+#include "classlib/mining/MiningVariables.h"
 #include "classlib/mining/Profile.h"
 #include "tools/kvmine/MineFailure.h"
 #include "tools/kvmine/MiningFiles.h"
-#include "tools/kvmine/MiningSelection.h"
 
 namespace {
 
@@ -16,16 +17,11 @@ std::string Quoted(const std::string& name) {
 }
 
 int FindFilterVariable(const Profile& profile, const std::string& name, const std::string& path) {
-    int index = profile.FindVariable(name);
-    for (int i = 0; index < 0 && i < profile.GetVariableCount(); ++i) {
-        if (SameNameIgnoringCase(profile.GetName(i), name))
-            index = i;
-    }
+    const int index = MiningVariables::Find(profile, name);
     if (index < 0)
         throw MineFailure(path, "no variable named " + Quoted(name));
-    const int type = profile.GetType(index);
-    // The rescan reads a limit's variable as a number; on text it would stop the process.
-    if (type != 'I' && type != 'R') {
+    // The rescan reads a limit's variable as a number and refuses a limit on text.
+    if (!Profile::IsNumeric(profile.GetType(index))) {
         throw MineFailure(path, Quoted(profile.GetName(index)) +
                                     " is not numeric; filters apply to numeric variables only");
     }
@@ -35,29 +31,30 @@ int FindFilterVariable(const Profile& profile, const std::string& name, const st
 ProfileFilters::Summary RunFilters(BdfFile& file, Progress* progress) {
     RequireScannedProfile(file);
     Profile& profile = *file.GetProfile();
-    for (int i = 0; i < profile.GetVariableCount(); ++i) {
-        const bool limited =
-            profile.GetFilterBelowSwitch(i) == 1 || profile.GetFilterAboveSwitch(i) == 1;
-        const int type = profile.GetType(i);
-        if (limited && type != 'I' && type != 'R') {
-            throw MineFailure(file.FileName(), "a limit is set on " + Quoted(profile.GetName(i)) +
-                                                   ", which is not numeric");
+    const std::string& path = file.FileName();
+    ClearCollectedMessages();
+    switch (FilterSequence::Run(file, progress)) {
+        case FilterSequence::Result::Done:
+            break;
+        case FilterSequence::Result::InUse:
+            throw MineFailure(path, LastMessageOr(BDF_IN_USE_MESSAGE));
+        case FilterSequence::Result::NotScanned:
+            throw MineFailure(path, "its profile has not been scanned completely");
+        case FilterSequence::Result::LimitOnText: {
+            const int i = profile.FindNonNumericLimit();
+            throw MineFailure(
+                path, "a limit is set on " + Quoted(profile.GetName(i)) + ", which is not numeric");
         }
+        case FilterSequence::Result::RescanStopped:
+            throw MineFailure(path,
+                              "the rescan was cancelled or failed; records already passed keep "
+                              "their new marks");
+        case FilterSequence::Result::ScanStopped:
+            throw MineFailure(path, "the adjusted scan was cancelled or failed");
+        case FilterSequence::Result::NotWritten:
+            throw MineFailure(path, LastMessageOr(WriteBackFailure()));
     }
-    profile.SetRescanFile(&file);
-    if (profile.Rescan(progress) != 0)
-        throw MineFailure(file.FileName(),
-                          "the rescan was cancelled or failed; records already "
-                          "passed keep their new marks");
-    ProfileFilters::Summary summary;
-    summary.Deleted = profile.GetDeletedCount();
-    profile.SetBoundFile(&file);
-    profile.SetScanMode('A');
-    if (profile.CreateProfile(progress) != 0)
-        throw MineFailure(file.FileName(), "the adjusted scan was cancelled or failed");
-    UpdateMiningFile(file);
-    summary.Records = profile.GetLineCount();
-    return summary;
+    return {profile.GetLineCount(), profile.GetDeletedCount()};
 }
 
 }  // namespace

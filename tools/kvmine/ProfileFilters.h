@@ -8,9 +8,9 @@ class Progress;
 // kvmine filter and kvmine rescan: the explorer's filters applied to a mining file. Filter
 // settings live in the profile (per variable: a "Less Than" and a "Greater Than" limit, each
 // with its switch, and the action for a hit or a missing or invalid value: 'M' substitute the
-// mean, 'D' delete the record). Applying them is the explorer's sequence: the rescan marks
-// records deleted and values substituted in the file itself, the adjusted scan recomputes the
-// adjusted statistics, and options and profile are written back.
+// mean, 'D' delete the record). Applying them is FilterSequence (rescan, adjusted scan, options
+// and profile written back, under the file's update lock); this class checks the command's
+// settings and turns the sequence's results into the tool's errors.
 class ProfileFilters {
   public:
     // One variable's changes; what is not given stays as stored.

@@ -3,17 +3,13 @@
 #include <memory>
 
 #include "classlib/mining/BdfFile.h"
+#include "classlib/mining/MiningVariables.h"
 #include "classlib/mining/Profile.h"
 #include "tools/kvmine/MiningFiles.h"
-#include "tools/kvmine/MiningSelection.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-bool IsNumeric(int type) {
-    return type == 'I' || type == 'R';
-}
 
 std::string TypeName(int type) {
     switch (type) {
@@ -36,7 +32,7 @@ Json VariableJson(const Profile& p, int v) {
     j["description"] = p.GetDescription(v);
     j["count_base"] = p.GetBaseCount(v);
     j["count_adjusted"] = p.GetAdjCount(v);
-    if (IsNumeric(type)) {
+    if (Profile::IsNumeric(type)) {
         j["mean_base"] = p.GetBaseMean(v);
         j["mean_adjusted"] = p.GetAdjMean(v);
         j["std_base"] = p.GetBaseStdDev(v);
@@ -66,11 +62,11 @@ Json VariableJson(const Profile& p, int v) {
     Json bins = Json::array();
     Json categories = Json::object();
     Json correlations = Json::array();
-    if (IsNumeric(type)) {
+    if (Profile::IsNumeric(type)) {
         for (int b = 0; b < Profile::GetBinCount(); ++b)
             bins.push_back(p.GetBinValue(v, b));
         for (int w = 0; w < p.GetVariableCount(); ++w) {
-            if (IsNumeric(p.GetType(w)))
+            if (Profile::IsNumeric(p.GetType(w)))
                 correlations.push_back(p.GetCorrelation(v, w));
             else
                 correlations.push_back(nullptr);
@@ -116,7 +112,7 @@ nlohmann::ordered_json ProfileReport::Json(const std::string& path) {
         variables.push_back(VariableJson(profile, v));
     report["variables"] = std::move(variables);
     report["mining_variables"] =
-        MiningSelection::Names(profile, MiningSelection::Read(*file, profile));
+        MiningVariables::Names(profile, MiningVariables::Read(*file, profile));
     return report;
 }
 

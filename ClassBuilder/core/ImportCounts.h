@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+// What became of the lines of a raw file during the creation of a mining file, for the note the
+// user gets at its end. Lines counts every line read from the raw file (the names line and
+// empty lines included), so that line numbers and the count are those an editor shows. Empty
+// lines carry no record and are passed over without a word; a line that is too long or holds a
+// control character is skipped and counted.
+class ImportCounts {
+  public:
+    // The reasons a line is skipped, as the note names them.
+    static constexpr const char* TOO_LONG = "too long";
+    static constexpr const char* CONTROL_CHARACTER = "a control character";
+    static constexpr const char* NOT_RENDERED = "more fields than the columns";
+
+    // One more line read; returns its line number.
+    long Read() { return ++Lines; }
+    // The line just read is skipped for reason (one of the constants above).
+    void Skip(const char* reason);
+
+    // "N records written from M lines", followed by "; K lines skipped (first: line L,
+    // <reason>)" when lines were skipped.
+    std::string Note() const;
+    // The message of a file that yields no record at all.
+    std::string NoRecordMessage() const;
+
+    long Records = 0;
+    long Lines = 0;
+    long Skipped = 0;
+    long FirstSkippedLine = 0;
+    std::string FirstSkippedReason;
+};
