@@ -172,6 +172,9 @@ TEST(MapViewWindow, MouseReportsTheCellUnderIt) {
     EXPECT_EQ(f.View->Distance()->Indexes()[std::size_t(clicked)], DistanceColors::CHOSEN);
     EXPECT_EQ(f.File.Clusters->GetLastCenter(), clicked);
     EXPECT_EQ(f.File.Kohonen->GetNeuron(clicked)->GetGID(), 1);
+    Picture(*f.View->Weights(), "demo-weights");
+    Picture(*f.View->Distance(), "demo-distance");
+    Picture(*f.View->Boundary(), "demo-boundary");
 
     // Outside the map nothing happens.
     QTest::mouseClick(&f.Canvas(), Qt::LeftButton, {}, QPoint(1, 1));

@@ -19,7 +19,11 @@ BoundaryWindow::BoundaryWindow(int side, const Layer* layer, QWidget* owner)
     Canvas_ = new CanvasWidget("Boundary Map", this);
     Canvas_->SetHandlers({
         .Paint = [this](QPainter& painter) { Paint(painter); },
-        .Resized = [this](int w, int h) { Geometry_.SetClientArea(0, 0, w, h); },
+        .Resized =
+            [this](int w, int h) {
+                Geometry_.SetClientArea(0, 0, w, h);
+                PictureValid_ = false;
+            },
         .MouseMoved = [this](int x, int y) { MouseMoved(x, y); },
         .Pressed = [this](Qt::MouseButton b, int x, int y) { Pressed(b, x, y); },
         .KeyPressed = [this](int key) { return KeyPressed(key); },
@@ -34,11 +38,21 @@ void BoundaryWindow::ShowBoundary(int cell) {
     Selected_ = cell;
     if (Layer_)
         BoundaryGeometry::WallValues(*Layer_, Geometry_.GetSide(), Scale_, Right_, Down_);
+    PictureValid_ = false;
     Canvas_->update();
 }
 
 void BoundaryWindow::Paint(QPainter& painter) {
-    painter.fillRect(Canvas_->rect(), BACKGROUND);
+    if (!PictureValid_ || Picture_.size() != Canvas_->size())
+        Render();
+    painter.drawImage(0, 0, Picture_);
+}
+
+void BoundaryWindow::Render() {
+    Picture_ = QImage(Canvas_->size(), QImage::Format_RGB32);
+    PictureValid_ = true;
+    QPainter painter(&Picture_);
+    painter.fillRect(Picture_.rect(), BACKGROUND);
     painter.setPen(Qt::black);
     auto face = [&](const BoundaryGeometry::Face& f) {
         QPolygon polygon;
@@ -49,8 +63,11 @@ void BoundaryWindow::Paint(QPainter& painter) {
     for (const BoundaryGeometry::Wall& wall : Geometry_.Walls(Right_, Down_, Selected_)) {
         painter.setBrush(MapColor(wall.Color));
         face(wall.Top);
-        face(wall.LeftFace);
-        face(wall.RightFace);
+        // A flat wall's side faces are lines on the top face's outline.
+        if (wall.Height > 0) {
+            face(wall.LeftFace);
+            face(wall.RightFace);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QMainWindow>
 #include <QPoint>
 #include <vector>
@@ -38,6 +39,7 @@ class BoundaryWindow : public QMainWindow {
 
   private:
     void Paint(QPainter& painter);
+    void Render();
     void MouseMoved(int x, int y);
     void Pressed(Qt::MouseButton button, int x, int y);
     bool KeyPressed(int key);
@@ -51,4 +53,7 @@ class BoundaryWindow : public QMainWindow {
     QPoint Mouse_{1, 1};
     std::vector<int> Right_;
     std::vector<int> Down_;
+    // The walls drawn once per change and copied to the window on every paint.
+    QImage Picture_;
+    bool PictureValid_ = false;
 };
