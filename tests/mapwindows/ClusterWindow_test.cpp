@@ -4,8 +4,10 @@
 #include <QTest>
 
 #include "classlib/base/ColorTables.h"
+#include "classlib/base/JobRunner.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Neuron.h"
+#include "classlib/visual/SegmentationJob.h"
 #include "tests/mapwindows/MapWindowFixture.h"
 
 using namespace mapwindows;
@@ -145,4 +147,36 @@ TEST(ClusterWindow, SelectedCellIsWhiteUntilTheNextRepaint) {
     f.File.Clusters->SetSelectedCell(8);
     picture = f.Window->grab().toImage();
     EXPECT_EQ(At(picture, p.x(), p.y()), MapColor(GetClusterColor(1)));
+}
+
+// The window keeps painting while the worker segments; once done it shows each cell in its
+// segment's colour and a magenta square on every centre.
+TEST(ClusterWindow, PaintsWhileTheWorkerSegments) {
+    Fixture f;
+    JobRunner runner;
+    ASSERT_TRUE(SegmentationJob::Start(runner, *f.File.Clusters, f.File.Kohonen, 4, nullptr,
+                                       nullptr));
+    while (runner.IsBusy()) {
+        f.Window->repaint();
+        QCoreApplication::processEvents();
+    }
+    runner.Wait();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.Window->isVisible());
+    const std::vector<int> screen = f.File.Clusters->ScreenSnapshot();
+    const QImage picture = Picture(*f.Window, "display-clusters-auto");
+    int centres = 0;
+    for (int n = 0; n < int(screen.size()); ++n) {
+        ASSERT_GE(screen[std::size_t(n)], 0);
+        const QPoint corner = f.CellCorner(n);
+        EXPECT_EQ(At(picture, corner.x(), corner.y()),
+                  MapColor(GetClusterColor(screen[std::size_t(n)])))
+            << n;
+        if (f.Map().GetMarker(n) == 1) {
+            ++centres;
+            const QPoint c = f.CellCentre(n);
+            EXPECT_EQ(At(picture, c.x(), c.y()), ClusterWindow::MARKER_COLOR) << n;
+        }
+    }
+    EXPECT_EQ(centres, 4);
 }

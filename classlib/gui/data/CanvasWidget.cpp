@@ -10,6 +10,13 @@ CanvasWidget::CanvasWidget(const QString& name, QWidget* parent) : QWidget(paren
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void CanvasWidget::SetBackground(QWidget& widget, const QColor& color) {
+    widget.setAutoFillBackground(true);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, color);
+    widget.setPalette(palette);
+}
+
 void CanvasWidget::paintEvent(QPaintEvent*) {
     if (!Handlers_.Paint)
         return;

@@ -18,6 +18,8 @@ class CanvasWidget : public QWidget {
     };
 
     CanvasWidget(const QString& name, QWidget* parent = nullptr);
+    // The colour a widget's area is cleared to before it paints.
+    static void SetBackground(QWidget& widget, const QColor& color);
     void SetHandlers(Handlers handlers) { Handlers_ = std::move(handlers); }
 
   protected:

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "classlib/gui/data/CanvasWidget.h"
 #include "classlib/gui/data/MapColor.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/visual/DispClusters.h"
@@ -17,10 +18,7 @@ ClusterWindow::ClusterWindow(DispClusters& clusters, QWidget* owner)
     setAccessibleName("Display Clusters");
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(p);
+    CanvasWidget::SetBackground(*this, QColor(192, 192, 192));
     move(250, 100);
     resize(DispClusters::WINDOW_WIDTH, DispClusters::WINDOW_HEIGHT);
     UpdateLayout();

@@ -15,6 +15,7 @@ DistanceWindow::DistanceWindow(int side, QWidget* owner)
     setWindowTitle("Euclidean Distance");
     setAccessibleName("Euclidean Distance");
     Canvas_ = new CanvasWidget("Euclidean Distance", this);
+    CanvasWidget::SetBackground(*Canvas_, QColor(192, 192, 192));
     CanvasWidget::Handlers handlers;
     handlers.Paint = [this](QPainter& painter) { Paint(painter); };
     Canvas_->SetHandlers(std::move(handlers));

@@ -26,10 +26,7 @@ MapViewWindow::MapViewWindow(DispClusters* division, QWidget* parent)
     setWindowTitle("Selection Counts");
     setAccessibleName("Selection Counts");
     Canvas_ = new CanvasWidget("Selection Counts", this);
-    Canvas_->setAutoFillBackground(true);
-    QPalette p = Canvas_->palette();
-    p.setColor(QPalette::Window, BACKGROUND);
-    Canvas_->setPalette(p);
+    CanvasWidget::SetBackground(*Canvas_, BACKGROUND);
     Canvas_->SetHandlers({
         .Paint = [this](QPainter& painter) { Paint(painter); },
         .Resized = [this](int w, int h) { Resized(w, h); },

@@ -17,10 +17,7 @@ WeightsWindow::WeightsWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) 
     setWindowTitle("Weights");
     setAccessibleName("Weights");
     Canvas_ = new CanvasWidget("Weights", this);
-    Canvas_->setAutoFillBackground(true);
-    QPalette p = Canvas_->palette();
-    p.setColor(QPalette::Window, BACKGROUND);
-    Canvas_->setPalette(p);
+    CanvasWidget::SetBackground(*Canvas_, BACKGROUND);
     CanvasWidget::Handlers handlers;
     handlers.Paint = [this](QPainter& painter) { Paint(painter); };
     Canvas_->SetHandlers(std::move(handlers));
