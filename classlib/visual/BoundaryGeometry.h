@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "classlib/visual/GridLayout.h"
+
 class Layer;
 
 // The "Boundary Map" arithmetic: the wall between two neighbouring cells is as high and as red
@@ -16,9 +18,7 @@ class BoundaryGeometry {
     static constexpr int MAX_WALL = 10;
     static constexpr int BORDER = 10;
 
-    struct Layout {
-        int Left = 0, Top = 0, CellWidth = 0, CellHeight = 0, MapWidth = 0, MapHeight = 0;
-    };
+    using Layout = GridLayout;
     struct Point {
         int X = 0, Y = 0;
         bool operator==(const Point&) const = default;

@@ -71,10 +71,3 @@ DistanceColors::Layout DistanceColors::MakeLayout(int top, int width, int height
     l.Top = top + (height - l.MapHeight) / 2 + 5;
     return l;
 }
-
-DistanceColors::Rect DistanceColors::CellFill(const Layout& l, int side, int cell) {
-    const int row = side ? cell / side : 0;
-    const int column = cell - row * side;
-    return {l.Left + column * l.CellWidth + 1, l.Top + row * l.CellHeight + 1,
-            l.Left + (column + 1) * l.CellWidth, l.Top + (row + 1) * l.CellHeight};
-}

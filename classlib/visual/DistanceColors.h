@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "classlib/visual/GridLayout.h"
+
 class Layer;
 
 // The "Euclidean Distance" window's arithmetic: each cell's step on the 11-step blue-to-red
@@ -15,13 +17,8 @@ class DistanceColors {
     static constexpr int CHOSEN = -1;
     static constexpr int BORDER = 10;
 
-    struct Layout {
-        int Left = 0, Top = 0, CellWidth = 0, CellHeight = 0, MapWidth = 0, MapHeight = 0;
-    };
-    struct Rect {
-        int Left = 0, Top = 0, Right = 0, Bottom = 0;
-        bool operator==(const Rect&) const = default;
-    };
+    using Layout = GridLayout;
+    using Rect = GridLayout::Rect;
 
     // Colour of step 0..10; white for CHOSEN; step 5 for any other index out of range.
     static std::uint32_t StepColor(int index);
@@ -35,6 +32,4 @@ class DistanceColors {
     static int CellSteps(const Layer& layer, int side, int cell, std::vector<int>& indexes);
 
     static Layout MakeLayout(int top, int width, int height, int side);
-    // A cell's fill, Right and Bottom just outside it.
-    static Rect CellFill(const Layout& layout, int side, int cell);
 };

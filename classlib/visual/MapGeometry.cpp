@@ -69,26 +69,6 @@ bool MapGeometry::Resize(int left, int top, int width, int height) {
     return true;
 }
 
-int MapGeometry::HitTest(int x, int y) const {
-    const Layout& l = Layout_;
-    if (x < l.Left || x > l.Left + l.MapWidth || y < l.Top || y > l.Top + l.MapHeight)
-        return -1;
-    if (l.CellWidth <= 0 || l.CellHeight <= 0)
-        return -1;
-    const int column = (x - l.Left) / l.CellWidth;
-    const int row = (y - l.Top) / l.CellHeight;
-    if (column >= Side_ || row >= Side_)
-        return -1;
-    return row * Side_ + column;
-}
-
-MapGeometry::Rect MapGeometry::CellFill(int cell) const {
-    Rect r = CellFrame(cell);
-    r.Left += 1;
-    r.Top += 1;
-    return r;
-}
-
 MapGeometry::Rect MapGeometry::CellFrame(int cell) const {
     const Layout& l = Layout_;
     const int row = Side_ ? cell / Side_ : 0;

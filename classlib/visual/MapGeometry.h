@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "classlib/visual/GridLayout.h"
+
 class Layer;
 
 // Where the "Selection Counts" map view draws the Kohonen map and how it colours the cells:
@@ -15,13 +17,8 @@ class MapGeometry {
     static constexpr int SLOT_EMPTY = -1;
     static constexpr int MIN_CLIENT_SIZE = 101;
 
-    struct Layout {
-        int Left = 0, Top = 0, CellWidth = 0, CellHeight = 0, MapWidth = 0, MapHeight = 0;
-    };
-    struct Rect {
-        int Left = 0, Top = 0, Right = 0, Bottom = 0;
-        bool operator==(const Rect&) const = default;
-    };
+    using Layout = GridLayout;
+    using Rect = GridLayout::Rect;
     struct Line {
         int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
         bool operator==(const Line&) const = default;
@@ -45,9 +42,9 @@ class MapGeometry {
     bool Resize(int left, int top, int width, int height);
     const Layout& GetLayout() const { return Layout_; }
     // The cell under a point, or -1.
-    int HitTest(int x, int y) const;
+    int HitTest(int x, int y) const { return Layout_.HitTest(x, y, Side_); }
     // The filled part of a cell, inside the grid lines; Right and Bottom lie just outside it.
-    Rect CellFill(int cell) const;
+    Rect CellFill(int cell) const { return Layout_.CellFill(cell, Side_); }
     // The outline of a cell, on the grid lines.
     Rect CellFrame(int cell) const;
     // The vertical and the horizontal stroke of the cross through a cell's middle.

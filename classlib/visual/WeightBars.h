@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "classlib/visual/GridLayout.h"
+
 // What the "Weights" window draws for one map cell: a text with its counts and position, the
 // variables' names and one horizontal bar per mining variable, as long as the weight against
 // the scale ("Absolute": 1; "Normalized": the cell's largest weight).
@@ -18,10 +20,7 @@ class WeightBars {
     static constexpr int COUNT_TEXT_Y = 20;
     static constexpr int WINDOW_WIDTH = NAME_WIDTH + BAR_WIDTH + 60;
 
-    struct Rect {
-        int Left = 0, Top = 0, Right = 0, Bottom = 0;
-        bool operator==(const Rect&) const = default;
-    };
+    using Rect = GridLayout::Rect;
 
     // The window's height for n variables.
     static int WindowHeight(int n) { return n * ROW_HEIGHT + 100; }

@@ -154,8 +154,8 @@ TEST(ClusterWindow, SelectedCellIsWhiteUntilTheNextRepaint) {
 TEST(ClusterWindow, PaintsWhileTheWorkerSegments) {
     Fixture f;
     JobRunner runner;
-    ASSERT_TRUE(SegmentationJob::Start(runner, *f.File.Clusters, f.File.Kohonen, 4, nullptr,
-                                       nullptr));
+    ASSERT_TRUE(
+        SegmentationJob::Start(runner, *f.File.Clusters, f.File.Kohonen, 4, nullptr, nullptr));
     while (runner.IsBusy()) {
         f.Window->repaint();
         QCoreApplication::processEvents();

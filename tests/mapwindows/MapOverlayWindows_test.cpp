@@ -103,7 +103,7 @@ TEST(DistanceWindow, CellsColouredByDistanceToTheChosenCell) {
         const DistanceColors::Layout l =
             DistanceColors::MakeLayout(0, window.Canvas()->width(), window.Canvas()->height(), 3);
         for (int n = 0; n < 9; ++n) {
-            const DistanceColors::Rect r = DistanceColors::CellFill(l, 3, n);
+            const DistanceColors::Rect r = l.CellFill(n, 3);
             EXPECT_EQ(At(picture, r.Left + 2, r.Top + 2),
                       MapColor(DistanceColors::StepColor(c.Steps[std::size_t(n)])))
                 << n;

@@ -50,7 +50,7 @@ TEST(DistanceColors, IndexesAndColours) {
     const DistanceColors::Layout l = DistanceColors::MakeLayout(0, 250, 300, 10);
     EXPECT_EQ((std::vector<int>{l.Left, l.Top, l.CellWidth, l.CellHeight}),
               (std::vector<int>{10, 15, 23, 28}));
-    EXPECT_EQ(DistanceColors::CellFill(l, 10, 11), (DistanceColors::Rect{34, 44, 56, 71}));
+    EXPECT_EQ(l.CellFill(11, 10), (DistanceColors::Rect{34, 44, 56, 71}));
 }
 
 TEST(BoundaryGeometry, WallValuesAndTitle) {

@@ -1,23 +1,25 @@
 #include "classlib/gui/data/ClusterWindow.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
 #include <mutex>
 #include <vector>
 
-#include "classlib/gui/data/CanvasWidget.h"
 #include "classlib/gui/data/MapColor.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/visual/DispClusters.h"
 
 ClusterWindow::ClusterWindow(DispClusters& clusters, QWidget* owner)
-    : QWidget(owner, Qt::Window), Clusters_(clusters) {
+    : CanvasWidget("Display Clusters", owner), Clusters_(clusters) {
+    setWindowFlags(Qt::Window);
     setWindowTitle("Display Clusters");
-    setAccessibleName("Display Clusters");
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    SetHandlers({
+        .Paint = [this](QPainter& painter) { Paint(painter); },
+        .Resized = [this](int, int) { UpdateLayout(); },
+        .MouseMoved = [this](int x, int y) { Clusters_.MouseMove(x, y); },
+        .Pressed = [this](Qt::MouseButton b, int x, int y) { Pressed(b, x, y); },
+        .KeyPressed = [this](int key) { return KeyPressed(key); },
+    });
     CanvasWidget::SetBackground(*this, QColor(192, 192, 192));
     move(250, 100);
     resize(DispClusters::WINDOW_WIDTH, DispClusters::WINDOW_HEIGHT);
@@ -70,7 +72,7 @@ void ClusterWindow::UpdateLayout() {
     Clusters_.SetClientArea(0, 0, width(), height());
 }
 
-void ClusterWindow::paintEvent(QPaintEvent*) {
+void ClusterWindow::Paint(QPainter& painter) {
     std::vector<int> screen = Clusters_.ScreenSnapshot();
     for (const auto& [cell, slot] : CellSlots_) {
         if (cell >= 0 && std::size_t(cell) < screen.size())
@@ -82,38 +84,29 @@ void ClusterWindow::paintEvent(QPaintEvent*) {
         for (std::size_t n = 0; n < markers.size(); ++n)
             markers[n] = layer->GetMarker(int(n));
     }
-    QPainter painter(this);
     const int inset = Clusters_.MarkerInset();
     for (std::size_t n = 0; n < screen.size(); ++n) {
         const DispClusters::CellRect r = Clusters_.GetCellRect(int(n));
-        const QRect fill(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+        const QRect fill = FillArea(r);
         painter.fillRect(fill, MapColor(DispClusters::SlotColor(screen[n])));
         if (markers[n] == 1)
             painter.fillRect(fill.adjusted(inset, inset, -inset, -inset), MARKER_COLOR);
     }
 }
 
-void ClusterWindow::resizeEvent(QResizeEvent*) {
-    UpdateLayout();
+void ClusterWindow::Pressed(Qt::MouseButton button, int x, int y) {
+    if (button == Qt::LeftButton)
+        Clusters_.LeftButtonDown(x, y);
+    else if (button == Qt::RightButton)
+        Clusters_.RightButtonDown(x, y);
 }
 
-void ClusterWindow::mouseMoveEvent(QMouseEvent* event) {
-    Clusters_.MouseMove(event->position().toPoint().x(), event->position().toPoint().y());
-}
-
-void ClusterWindow::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        Clusters_.LeftButtonDown(p.x(), p.y());
-    else if (event->button() == Qt::RightButton)
-        Clusters_.RightButtonDown(p.x(), p.y());
-}
-
-void ClusterWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Up)
+bool ClusterWindow::KeyPressed(int key) {
+    if (key == Qt::Key_Up)
         Clusters_.KeyUp();
-    else if (event->key() == Qt::Key_Down)
+    else if (key == Qt::Key_Down)
         Clusters_.KeyDown();
     else
-        QWidget::keyPressEvent(event);
+        return false;
+    return true;
 }

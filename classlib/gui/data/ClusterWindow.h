@@ -1,7 +1,7 @@
 #pragma once
-#include <QWidget>
 #include <map>
 
+#include "classlib/gui/data/CanvasWidget.h"
 #include "classlib/visual/ClusterView.h"
 
 class DispClusters;
@@ -10,7 +10,7 @@ class DispClusters;
 // centres as magenta squares, and in manual mode the clicks and arrow keys that grow the
 // region. It draws from the segmentation's ScreenSnapshot and reads the markers under its
 // mutex, so a segmentation running on the worker never shows half done.
-class ClusterWindow : public QWidget, public ClusterView {
+class ClusterWindow : public CanvasWidget, public ClusterView {
   public:
     static constexpr QColor MARKER_COLOR = QColor(255, 0, 255);
 
@@ -25,14 +25,10 @@ class ClusterWindow : public QWidget, public ClusterView {
     void SetTitle(const std::string& title) override;
     void PaintCell(int cell, int slot) override;
 
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
   private:
+    void Paint(QPainter& painter);
+    void Pressed(Qt::MouseButton button, int x, int y);
+    bool KeyPressed(int key);
     template <typename F>
     void OnWindowThread(F&& f);
     void UpdateLayout();

@@ -51,8 +51,7 @@ void DistanceWindow::Paint(QPainter& painter) {
             LogF("DispProds::MsgProc() - CC1: %d\n", index);
         else if (index < DistanceColors::CHOSEN)
             LogF("DispProds::MsgProc() - CC2: %d\n", index);
-        const DistanceColors::Rect r = DistanceColors::CellFill(l, Side_, n);
-        painter.fillRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)),
-                         MapColor(DistanceColors::StepColor(index)));
+        const DistanceColors::Rect r = l.CellFill(n, Side_);
+        painter.fillRect(FillArea(r), MapColor(DistanceColors::StepColor(index)));
     }
 }

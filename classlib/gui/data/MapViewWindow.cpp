@@ -235,17 +235,19 @@ void MapViewWindow::ShowView(int flag) {
         Weights_->Show(1);
 }
 
-int MapViewWindow::CellOf(int column, int row) const {
+int MapViewWindow::SelectCell(int column, int row) {
     const int cell = column + row * Side_;
-    return cell >= 0 && cell < Side_ * Side_ ? cell : -1;
+    if (cell < 0 || cell >= Side_ * Side_)
+        return -1;
+    Selected_ = cell;
+    Mouse_ = QPoint(-1, -1);
+    return cell;
 }
 
 void MapViewWindow::TrackedCell(int column, int row) {
-    const int cell = CellOf(column, row);
+    const int cell = SelectCell(column, row);
     if (cell < 0)
         return;
-    Selected_ = cell;
-    Mouse_ = QPoint(-1, -1);
     if (Division_)
         Division_->SetSelectedCell(cell);
     if (Boundary_)
@@ -257,12 +259,8 @@ void MapViewWindow::TrackedCell(int column, int row) {
 }
 
 void MapViewWindow::ClickedCell(int column, int row) {
-    const int cell = CellOf(column, row);
-    if (cell < 0)
-        return;
-    Selected_ = cell;
-    Mouse_ = QPoint(-1, -1);
-    if (Division_)
+    const int cell = SelectCell(column, row);
+    if (cell >= 0 && Division_)
         Division_->ClickCell(cell);
 }
 
@@ -326,9 +324,9 @@ void MapViewWindow::Paint(QPainter& painter) {
                              ", column " + std::to_string(k) + "\n");
             const int slot = CountArray_[std::size_t(n)];
             const MapGeometry::Rect f = Geometry_.CellFill(n);
-            painter.fillRect(
-                QRect(QPoint(f.Left, f.Top), QPoint(f.Right - 1, f.Bottom - 1)),
-                slot == MapGeometry::SLOT_EMPTY ? QColor(Qt::black) : MapColor(GetHitColor(slot)));
+            painter.fillRect(FillArea(f), slot == MapGeometry::SLOT_EMPTY
+                                              ? QColor(Qt::black)
+                                              : MapColor(GetHitColor(slot)));
         }
     }
     const MapGeometry::Layout& l = Geometry_.GetLayout();

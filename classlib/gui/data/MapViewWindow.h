@@ -82,7 +82,8 @@ class MapViewWindow : public QMainWindow {
     void Resized(int width, int height);
     void MouseMoved(int x, int y);
     void Pressed(Qt::MouseButton button, int x, int y);
-    int CellOf(int column, int row) const;
+    // The cell a boundary-map report names, now selected; -1 (nothing changed) off the map.
+    int SelectCell(int column, int row);
 
     DispClusters* Division_ = nullptr;
     CanvasWidget* Canvas_ = nullptr;

@@ -93,9 +93,7 @@ void WeightsWindow::Paint(QPainter& painter) {
         for (int i = 0; i < int(weights.size()); ++i) {
             const WeightBars::Rect bar =
                 WeightBars::Bar(i, WeightBars::BarLength(weights[std::size_t(i)], scale));
-            painter.fillRect(
-                QRect(QPoint(bar.Left, bar.Top), QPoint(bar.Right - 1, bar.Bottom - 1)),
-                MapColor(WeightBars::BarColor(i)));
+            painter.fillRect(FillArea(bar), MapColor(WeightBars::BarColor(i)));
         }
     }
     painter.setPen(Qt::black);
