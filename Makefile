@@ -3,7 +3,7 @@ JOBS ?= 2
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps build test test-normal test-sanitize run fuzz bench format clean
+.PHONY: deps build test test-normal test-sanitize run fuzz bench install format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -36,6 +36,10 @@ fuzz: deps
 
 bench: build
 	bash scripts/run-bench.sh build
+
+# A release tree for Setup: make install DESTDIR=/tmp/rel
+install: build
+	cmake --install build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
