@@ -6,6 +6,7 @@
 #include "Integrator/ButtonArt.h"
 #include "Integrator/PictureButton.h"
 #include "Integrator/core/ControlCenter.h"
+#include "classlib/gui/AccessibleButton.h"
 #include "classlib/gui/CreateNamedFont.h"
 
 namespace {
@@ -43,6 +44,10 @@ ButtonPanel::ButtonPanel(std::function<void(int id)> action, QWidget* parent) : 
         button->move(s.X, BUTTON_Y);
         button->OnClick = action;
         button->OnStrayRelease = [this] { RaiseAll(); };
+        ExposeAsButton(button, s.Caption, [button] {
+            if (button->OnClick)
+                button->OnClick(button->Id());
+        });
         Buttons_[slot] = button;
     }
 }

@@ -7,7 +7,7 @@
 set -euo pipefail
 BUILD=${1:-build}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-KVMINE="$ROOT/$BUILD/tools/kvmine/kvmine"
+KVMINE="$ROOT/$BUILD/bin/kvmine"
 GENERATE="$ROOT/$BUILD/data/kv_generate_demo"
 for program in "$KVMINE" "$GENERATE"; do
   [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }

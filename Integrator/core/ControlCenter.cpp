@@ -9,6 +9,7 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/base/WebSite.h"
 
 #ifndef KOLVANE_HELP_DIR
 #define KOLVANE_HELP_DIR ""
@@ -19,24 +20,6 @@ namespace {
 constexpr std::size_t BASE_DIR_CAPACITY = 300;
 
 }  // namespace
-
-std::string FileUrl(std::string_view path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
-                           c == '/';
-        if (plain) {
-            url.push_back(static_cast<char>(c));
-        } else {
-            url.push_back('%');
-            url.push_back(hex[c >> 4]);
-            url.push_back(hex[c & 15]);
-        }
-    }
-    return url;
-}
 
 void ControlCenter::Start(std::string_view commandLine) {
     ReturnName_ = Quoted(CONTROL_CENTER_PROGRAM);
@@ -162,16 +145,5 @@ void ControlCenter::OpenInBrowser(const std::string& address, bool logMissingBro
 }
 
 std::string ControlCenter::WebSite() const {
-    std::string site;
-    if (RegistryGet(RegistryRoot::ClassesRoot, WEB_SITE_KEY, site) == 0 && !site.empty()) {
-        while (site.size() > 1 && site.back() == '/')
-            site.pop_back();
-        return site;
-    }
-    std::error_code ec;
-    const std::filesystem::path installed = std::filesystem::absolute(BaseDir_ + "/help", ec);
-    if (!BaseDir_.empty() && std::filesystem::exists(installed / "index.htm", ec)) {
-        return FileUrl(installed.lexically_normal().string());
-    }
-    return FileUrl(KOLVANE_HELP_DIR);
+    return WebSiteAddress(BaseDir_, KOLVANE_HELP_DIR);
 }

@@ -5,6 +5,7 @@
 
 #include "classlib/base/Launcher.h"
 #include "classlib/base/UpdateCheck.h"
+#include "classlib/base/WebSite.h"
 
 class IntegratorView;
 
@@ -16,7 +17,7 @@ class ControlCenter {
   public:
     static constexpr const char* VERSION = "1.1.1126";
     // The maker's web site: a base address to which page paths are appended.
-    static constexpr const char* WEB_SITE_KEY = "dorvale\\WebSite";
+    static constexpr const char* WEB_SITE_KEY = WEB_SITE_SETTING;
     // Picture button ids (their slots in the window's button table).
     static constexpr int BUTTON_LOAD_DATA = 1;
     static constexpr int BUTTON_EXPLORE = 2;
@@ -75,7 +76,3 @@ class ControlCenter {
     bool PlainStart_ = true;
     std::string UpdateValue_;
 };
-
-// "file://" and the absolute path, with characters outside the unreserved set and '/'
-// percent-encoded.
-std::string FileUrl(std::string_view path);

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "Installer/core/SetupTexts.h"
 #include "classlib/gui/WindowScreenshot.h"
 #include "tests/installer/InstallerFixtures.h"
+#include "tests/support/ScreenshotRun.h"
 
 namespace fs = std::filesystem;
 
@@ -227,23 +227,6 @@ TEST(WindowScreenshot, OpenChildWindowsAreDrawnAtTheirPlaces) {
     dialog.hide();
     EXPECT_EQ(WindowScreenshot::Grab(&window).pixelColor(offset + QPoint(10, 10)),
               QColor(200, 0, 0));
-}
-
-// Runs a program with KOLVANE_SCREENSHOT in a sandboxed home and settings store.
-int RunForScreenshot(const QString& program, const QString& png, const TempDir& home,
-                     const TempDir& config) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KOLVANE_SCREENSHOT", png);
-    env.insert("HOME", QString::fromStdString(home.Path()));
-    env.insert("KOLVANE_CONFIG_DIR", QString::fromStdString(config.Path()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(home.Path()));
-    p.start(program, {});
-    if (!p.waitForFinished(60000))
-        return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 TEST(WindowScreenshot, ProgramsSaveTheirWindowAndExitZero) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace kvmine_test;
 
-const std::string KVMINE = std::string(KOLVANE_BINARY_DIR) + "/tools/kvmine/kvmine";
+const std::string KVMINE = std::string(KOLVANE_BINARY_DIR) + "/bin/kvmine";
 
 struct Outcome {
     int Code = -1;

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The maker's web site, a base address to which page paths ("/Help/HelpHome.htm") are
+// appended: the control center's "Cluster" and "Web Help" and the programs' help commands.
+inline constexpr const char* WEB_SITE_SETTING = "dorvale\\WebSite";
+
+// The WEB_SITE_SETTING setting without trailing slashes; else the help pages installed below
+// baseDir ("<baseDir>/help"); else sourceHelpDir (the source tree's pages); both as file URLs.
+std::string WebSiteAddress(const std::string& baseDir, const std::string& sourceHelpDir);
+
+// "file://" and the absolute path, with characters outside the unreserved set and '/'
+// percent-encoded.
+std::string FileUrl(std::string_view path);
