@@ -17,24 +17,11 @@ void ClusterGeometry::SetClientArea(int left, int top, int width, int height) {
 }
 
 int ClusterGeometry::HitTest(int x, int y) const {
-    const Layout& l = Layout_;
-    if (x < l.Left || x > l.Left + l.MapWidth || y < l.Top || y > l.Top + l.MapHeight)
-        return -1;
-    if (l.CellWidth <= 0 || l.CellHeight <= 0)
-        return -1;
-    const int column = (x - l.Left) / l.CellWidth;
-    const int row = (y - l.Top) / l.CellHeight;
-    if (column >= Side_ || row >= Side_)
-        return -1;
-    return column + row * Side_;
+    return Layout_.HitTest(x, y, Side_);
 }
 
 ClusterGeometry::CellRect ClusterGeometry::GetCellRect(int cell) const {
-    const Layout& l = Layout_;
-    const int row = Side_ ? cell / Side_ : 0;
-    const int column = cell - row * Side_;
-    return {l.Left + column * l.CellWidth + 1, l.Top + row * l.CellHeight + 1,
-            l.Left + (column + 1) * l.CellWidth, l.Top + (row + 1) * l.CellHeight};
+    return Layout_.CellFill(cell, Side_);
 }
 
 int ClusterGeometry::MarkerInset() const {

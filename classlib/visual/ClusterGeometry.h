@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "classlib/visual/GridLayout.h"
+
 // Where the "Display Clusters" window draws the map: the cells' rectangles in its client
 // area, the cell under a point and the colour of a screen slot. Plain arithmetic on the last
 // client area given; the owner serialises access.
@@ -10,13 +12,8 @@ class ClusterGeometry {
     static constexpr int SLOT_UNASSIGNED = -1;
     static constexpr int SLOT_HIGHLIGHT = 1000;
 
-    struct Layout {
-        int Left = 0, Top = 0, CellWidth = 0, CellHeight = 0, MapWidth = 0, MapHeight = 0;
-    };
-
-    struct CellRect {
-        int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    };
+    using Layout = GridLayout;
+    using CellRect = GridLayout::Rect;
 
     // A map of side x side cells; the layout is empty until SetClientArea.
     explicit ClusterGeometry(int side) : Side_(side) {}

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+class QMainWindow;
+class QWidget;
+
+// "Save Picture..." in a map window's "Window" menu: the window as drawn now, as PNG, to a
+// file the user chooses.
+class PictureSaver {
+  public:
+    static constexpr const char* MENU = "Window";
+    static constexpr const char* ITEM = "Save Picture...";
+
+    // Adds the menu to the window's menu bar.
+    static void AddMenu(QMainWindow& window);
+    // Asks for a file and saves the picture. 0 saved; 1 cancelled; -1 not written (the user is
+    // told "Unable to save the picture %s").
+    static int Save(QWidget& window);
+};
