@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ClassProfile/ControlPane.h"
+#include "ClassProfile/FrequencyDefineWindow.h"
 #include "ClassProfile/LimitValidator.h"
 #include "ClassProfile/VariableListDelegate.h"
 #include "classlib/base/DiagnosticLog.h"
@@ -71,13 +72,26 @@ void ProfileWindow::BuildMenu() {
         connect(action, &QAction::triggered, this, [this, command] {
             if (command == EXIT)
                 close();
+            else if (command == FREQUENCY_PLOT)
+                OpenFrequencyPlot();
             else
                 Core_.HandleCommand(command);
         });
     }
-    // The plot windows are not part of this program yet: their commands stay greyed.
+    // The scatter plot is not part of this program yet: its command stays greyed.
     Actions_[SCATTER_PLOT]->setEnabled(false);
-    Actions_[FREQUENCY_PLOT]->setEnabled(false);
+}
+
+void ProfileWindow::OpenFrequencyPlot() {
+    if (FrequencyDefine_ || !Core_.HasProfile())
+        return;
+    FrequencyDefine_ = new FrequencyDefineWindow(*Core_.GetProfile(), Core_.CurrentFile(), this);
+    FrequencyDefine_->show();
+}
+
+void ProfileWindow::ClosePlots() {
+    // Deleted at once: the profile it reads goes with the file being replaced.
+    delete FrequencyDefine_.data();
 }
 
 ControlPane* ProfileWindow::MakeSideWindow(const std::vector<ControlSpec>& table, int width,
@@ -256,8 +270,11 @@ void ProfileWindow::SetStrings(const std::string& count, const std::vector<std::
 }
 
 void ProfileWindow::SetScanRunning(bool running) {
-    for (int command : {OPEN_FILE, UPDATE_FILE, RESCAN_FILE})
+    for (int command : {OPEN_FILE, UPDATE_FILE, RESCAN_FILE, FREQUENCY_PLOT})
         Actions_[command]->setEnabled(!running);
+    // A counted plot would read the file the scan is rewriting.
+    if (FrequencyDefine_)
+        FrequencyDefine_->setEnabled(!running);
     Screen_->setEnabled(!running);
     Filter_->setEnabled(!running);
 }

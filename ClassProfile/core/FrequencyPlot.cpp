@@ -13,11 +13,12 @@ constexpr PlotColor BAR_COLORS[] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
                                     {0, 125, 125}, {125, 125, 0}, {0, 255, 255}};
 constexpr int BAR_COLOR_COUNT = sizeof BAR_COLORS / sizeof BAR_COLORS[0];
 
-bool IsNumeric(int type) { return type == BdfFile::TYPE_INT || type == BdfFile::TYPE_REAL; }
+bool IsNumeric(int type) {
+    return type == BdfFile::TYPE_INT || type == BdfFile::TYPE_REAL;
+}
 
 // Counts every record that is not deleted; values of every status count.
-int CountFromFile(const std::string& path, int variable, int type,
-                  FrequencyPlot::Bins& bins) {
+int CountFromFile(const std::string& path, int variable, int type, FrequencyPlot::Bins& bins) {
     BdfFile file(path);
     if (file.Open() != 0) {
         LogF("CalcView::PlotBins - Error opening source\n");
@@ -52,9 +53,9 @@ int FrequencyPlot::BinOf(const std::vector<double>& edges, double value) {
     return -1;
 }
 
-int FrequencyPlot::CalcBins(const Profile& profile, const std::string& path, int variable,
-                            int n, std::optional<double> minValue,
-                            std::optional<double> maxValue, Bins& bins) {
+int FrequencyPlot::CalcBins(const Profile& profile, const std::string& path, int variable, int n,
+                            std::optional<double> minValue, std::optional<double> maxValue,
+                            Bins& bins) {
     const int type = profile.GetType(variable);
     if (!IsNumeric(type)) {
         LogF("FrequencyPlot::CalcBins() - Variable %d is not numeric\n", variable);
@@ -102,10 +103,12 @@ PlotRect FrequencyPlot::PlotArea(int width, int height) {
     return {65, 30, width - 20 - 65, height - 60 - 30};
 }
 
-PlotColor FrequencyPlot::BarColor(int k) { return BAR_COLORS[k % BAR_COLOR_COUNT]; }
+PlotColor FrequencyPlot::BarColor(int k) {
+    return BAR_COLORS[k % BAR_COLOR_COUNT];
+}
 
-FrequencyPlot::Picture FrequencyPlot::Compute(const Bins& bins, const std::string& name,
-                                              int width, int height) {
+FrequencyPlot::Picture FrequencyPlot::Compute(const Bins& bins, const std::string& name, int width,
+                                              int height) {
     Picture p;
     p.Plot = PlotArea(width, height);
     const int left = p.Plot.X, top = p.Plot.Y;
@@ -135,7 +138,8 @@ FrequencyPlot::Picture FrequencyPlot::Compute(const Bins& bins, const std::strin
         p.Texts.push_back({x - 17, bottom + 5, FormatText("%5.2f", value)});
         p.Ticks.push_back({x, bottom + 5, x, bottom});
     }
-    p.Texts.push_back({left + plotWidth / 2 - 70, bottom + 25, FormatText("Value (X %d)", p.Scale)});
+    p.Texts.push_back(
+        {left + plotWidth / 2 - 70, bottom + 25, FormatText("Value (X %d)", p.Scale)});
 
     // All-zero bins draw no bars: there is no largest count to measure them by.
     const int n = int(bins.Counts.size());

@@ -32,8 +32,7 @@ class FrequencyPlot {
     // count of 2 or less, a variable that is not numeric, or a file that cannot be opened (the
     // counts then stay 0).
     static int CalcBins(const Profile& profile, const std::string& path, int variable, int n,
-                        std::optional<double> minValue, std::optional<double> maxValue,
-                        Bins& bins);
+                        std::optional<double> minValue, std::optional<double> maxValue, Bins& bins);
     // The first bin k with edge k <= value <= edge k+1, or -1.
     static int BinOf(const std::vector<double>& edges, double value);
 
@@ -43,10 +42,10 @@ class FrequencyPlot {
     static PlotRect PlotArea(int width, int height);
 
     struct Picture {
-        PlotRect Plot;                 // filled white and framed
-        std::vector<PlotText> Texts;   // title, count axis, value axis
-        std::vector<PlotLine> Ticks;   // value-axis ticks
-        std::vector<PlotBox> Bars;     // bars with a count above 0, each outlined
+        PlotRect Plot;                // filled white and framed
+        std::vector<PlotText> Texts;  // title, count axis, value axis
+        std::vector<PlotLine> Ticks;  // value-axis ticks
+        std::vector<PlotBox> Bars;    // bars with a count above 0, each outlined
         int Scale = 1;
     };
     static Picture Compute(const Bins& bins, const std::string& name, int width, int height);

@@ -9,7 +9,9 @@
 #include "classlib/visual/PlotShapes.h"
 
 namespace {
-bool IsNumeric(int type) { return type == BdfFile::TYPE_INT || type == BdfFile::TYPE_REAL; }
+bool IsNumeric(int type) {
+    return type == BdfFile::TYPE_INT || type == BdfFile::TYPE_REAL;
+}
 
 // The text a limit check reads: from its first non-blank to the next blank.
 std::string FirstWord(const std::string& text) {
@@ -93,8 +95,7 @@ std::string PlotDefinition::Check(const Profile& profile, const std::string& min
         return "Minimum plot value cannot be greater than Maximum plot value";
     char* end = nullptr;
     const long bins = std::strtol(binText.c_str(), &end, 10);
-    if (end == binText.c_str() || bins < FrequencyPlot::MIN_BINS ||
-        bins > FrequencyPlot::MAX_BINS)
+    if (end == binText.c_str() || bins < FrequencyPlot::MIN_BINS || bins > FrequencyPlot::MAX_BINS)
         return "Valid bin counts are 3 - 100";
     request.BinCount = int(bins);
     if (!selected)

@@ -105,8 +105,8 @@ TEST(FrequencyPlotAxis, ScaleIsThePowerOfTenThatBringsTheLargerEndToTenOrLess) {
     const struct {
         double m;
         int scale;
-    } cases[] = {{0, 1}, {9.5, 1}, {10, 1}, {10.5, 10}, {100, 10}, {250, 100}, {-250, 100},
-                 {1e6, 100000}};
+    } cases[] = {{0, 1},    {9.5, 1},   {10, 1},     {10.5, 10},
+                 {100, 10}, {250, 100}, {-250, 100}, {1e6, 100000}};
     for (const auto& c : cases)
         EXPECT_EQ(FrequencyPlot::AxisScale(c.m), c.scale) << c.m;
 }
