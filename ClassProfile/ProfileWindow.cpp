@@ -14,6 +14,7 @@
 #include "ClassProfile/ControlPane.h"
 #include "ClassProfile/FrequencyDefineWindow.h"
 #include "ClassProfile/LimitValidator.h"
+#include "ClassProfile/ScatterDefineWindow.h"
 #include "ClassProfile/VariableListDelegate.h"
 #include "classlib/base/DiagnosticLog.h"
 #include "classlib/gui/CommandEvent.h"
@@ -74,12 +75,12 @@ void ProfileWindow::BuildMenu() {
                 close();
             else if (command == FREQUENCY_PLOT)
                 OpenFrequencyPlot();
+            else if (command == SCATTER_PLOT)
+                OpenScatterPlot();
             else
                 Core_.HandleCommand(command);
         });
     }
-    // The scatter plot is not part of this program yet: its command stays greyed.
-    Actions_[SCATTER_PLOT]->setEnabled(false);
 }
 
 void ProfileWindow::OpenFrequencyPlot() {
@@ -89,9 +90,17 @@ void ProfileWindow::OpenFrequencyPlot() {
     FrequencyDefine_->show();
 }
 
+void ProfileWindow::OpenScatterPlot() {
+    if (ScatterDefine_ || !Core_.HasProfile())
+        return;
+    ScatterDefine_ = new ScatterDefineWindow(*Core_.GetProfile(), Core_.CurrentFile(), this);
+    ScatterDefine_->show();
+}
+
 void ProfileWindow::ClosePlots() {
-    // Deleted at once: the profile it reads goes with the file being replaced.
+    // Deleted at once, with their plots: the profile they read goes with the file.
     delete FrequencyDefine_.data();
+    delete ScatterDefine_.data();
 }
 
 ControlPane* ProfileWindow::MakeSideWindow(const std::vector<ControlSpec>& table, int width,
@@ -270,11 +279,13 @@ void ProfileWindow::SetStrings(const std::string& count, const std::vector<std::
 }
 
 void ProfileWindow::SetScanRunning(bool running) {
-    for (int command : {OPEN_FILE, UPDATE_FILE, RESCAN_FILE, FREQUENCY_PLOT})
+    for (int command : {OPEN_FILE, UPDATE_FILE, RESCAN_FILE, FREQUENCY_PLOT, SCATTER_PLOT})
         Actions_[command]->setEnabled(!running);
-    // A counted plot would read the file the scan is rewriting.
-    if (FrequencyDefine_)
-        FrequencyDefine_->setEnabled(!running);
+    // A plot would read the file the scan is rewriting.
+    for (QWidget* w :
+         {static_cast<QWidget*>(FrequencyDefine_), static_cast<QWidget*>(ScatterDefine_)})
+        if (w)
+            w->setEnabled(!running);
     Screen_->setEnabled(!running);
     Filter_->setEnabled(!running);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ClassProfile/FrequencyDefineWindow.h"
+#include "ClassProfile/ScatterDefineWindow.h"
 #include "ClassProfile/core/ProView.h"
 #include "ClassProfile/core/ProfileLayout.h"
 #include "ClassProfile/core/ProfileView.h"
@@ -34,8 +35,9 @@ class ProfileWindow : public QMainWindow, public ProfileView {
     QListWidget* VariableList() const;
     QComboBox* MiningList() const;
     QAction* MenuAction(int command) const;
-    // The frequency plot's definition window while one is open.
+    // The plots' definition windows while they are open.
     FrequencyDefineWindow* FrequencyDefine() const { return FrequencyDefine_; }
+    ScatterDefineWindow* ScatterDefine() const { return ScatterDefine_; }
 
     // The main window with the side window that is shown, as the screen would show them.
     QImage Picture();
@@ -74,6 +76,7 @@ class ProfileWindow : public QMainWindow, public ProfileView {
   private:
     void BuildMenu();
     void OpenFrequencyPlot();
+    void OpenScatterPlot();
     void ConnectScreen();
     ControlPane* MakeSideWindow(const std::vector<ControlSpec>& table, int width, int height,
                                 const char* title, const char* name);
@@ -87,4 +90,5 @@ class ProfileWindow : public QMainWindow, public ProfileView {
     ControlPane* Strings_ = nullptr;
     std::map<int, QAction*> Actions_;
     QPointer<FrequencyDefineWindow> FrequencyDefine_;
+    QPointer<ScatterDefineWindow> ScatterDefine_;
 };

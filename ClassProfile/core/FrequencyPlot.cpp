@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ClassProfile/core/PlotDefinition.h"
 #include "classlib/base/DiagnosticLog.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/Profile.h"
@@ -12,10 +13,6 @@ constexpr PlotColor BAR_COLORS[] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
                                     {255, 0, 255}, {255, 255, 0}, {125, 0, 125},
                                     {0, 125, 125}, {125, 125, 0}, {0, 255, 255}};
 constexpr int BAR_COLOR_COUNT = sizeof BAR_COLORS / sizeof BAR_COLORS[0];
-
-bool IsNumeric(int type) {
-    return type == BdfFile::TYPE_INT || type == BdfFile::TYPE_REAL;
-}
 
 // Counts every record that is not deleted; values of every status count.
 int CountFromFile(const std::string& path, int variable, int type, FrequencyPlot::Bins& bins) {
@@ -57,7 +54,7 @@ int FrequencyPlot::CalcBins(const Profile& profile, const std::string& path, int
                             std::optional<double> minValue, std::optional<double> maxValue,
                             Bins& bins) {
     const int type = profile.GetType(variable);
-    if (!IsNumeric(type)) {
+    if (!PlotDefinition::IsNumericType(type)) {
         LogF("FrequencyPlot::CalcBins() - Variable %d is not numeric\n", variable);
         return -1;
     }

@@ -9,10 +9,6 @@
 #include "classlib/visual/PlotShapes.h"
 
 namespace {
-bool IsNumeric(int type) {
-    return type == BdfFile::TYPE_INT || type == BdfFile::TYPE_REAL;
-}
-
 // The text a limit check reads: from its first non-blank to the next blank.
 std::string FirstWord(const std::string& text) {
     const std::size_t start = text.find_first_not_of(' ');
@@ -23,10 +19,14 @@ std::string FirstWord(const std::string& text) {
 }
 }  // namespace
 
+bool PlotDefinition::IsNumericType(int type) {
+    return type == BdfFile::TYPE_INT || type == BdfFile::TYPE_REAL;
+}
+
 std::vector<int> PlotDefinition::NumericVariables(const Profile& profile) {
     std::vector<int> variables;
     for (int i = 0; i < profile.GetVariableCount(); ++i) {
-        if (IsNumeric(profile.GetType(i)))
+        if (IsNumericType(profile.GetType(i)))
             variables.push_back(i);
     }
     return variables;
@@ -102,6 +102,22 @@ std::string PlotDefinition::Check(const Profile& profile, const std::string& min
         return "Please select a variable";
     request.Variable = FindLastVariable(profile, *selected);
     if (request.Variable < 0)
+        return "System error 25";
+    return {};
+}
+
+std::string PlotDefinition::CheckAxes(const Profile& profile, const std::string& xText,
+                                      const std::string& yText, int& x, int& y) {
+    // A name that is not numeric is refused too: the plot reads both values as numbers.
+    auto listed = [&profile](const std::string& text) {
+        const int v = FindLastVariable(profile, text.substr(0, MAX_AXIS_TEXT));
+        return v >= 0 && IsNumericType(profile.GetType(v)) ? v : -1;
+    };
+    x = listed(xText);
+    if (x < 0)
+        return "System error 25";
+    y = listed(yText);
+    if (y < 0)
         return "System error 25";
     return {};
 }

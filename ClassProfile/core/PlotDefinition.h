@@ -11,7 +11,10 @@ class Profile;
 class PlotDefinition {
   public:
     static constexpr const char* MESSAGE_TITLE = "Note";
+    static constexpr std::size_t MAX_AXIS_TEXT = 99;
 
+    // 'I' and 'R': the types a plot can draw.
+    static bool IsNumericType(int type);
     // Indexes of the numeric ('I' and 'R') variables, in variable order.
     static std::vector<int> NumericVariables(const Profile& profile);
     // The index of the last variable named exactly name, or -1.
@@ -30,10 +33,20 @@ class PlotDefinition {
         int Variable = -1;
         int BinCount = 0;
         std::optional<double> MinValue, MaxValue;
+
+        // The scatter plot's "Plot": each axis box (its first 99 characters) must name a listed
+        // variable exactly (the last such one). Empty and both set, or "System error 25".
+        static std::string CheckAxes(const Profile& profile, const std::string& xText,
+                                     const std::string& yText, int& x, int& y);
     };
     // The texts of X-Min, X-Max and Bin Count, and the selected item's text (none: no
     // selection). An empty result and the request filled, or the message to show.
     static std::string Check(const Profile& profile, const std::string& minText,
                              const std::string& maxText, const std::string& binText,
                              const std::optional<std::string>& selected, Request& request);
+
+    // The scatter plot's "Plot": each axis box (its first 99 characters) must name a listed
+    // variable exactly (the last such one). Empty and both set, or "System error 25".
+    static std::string CheckAxes(const Profile& profile, const std::string& xText,
+                                 const std::string& yText, int& x, int& y);
 };

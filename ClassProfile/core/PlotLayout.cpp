@@ -40,6 +40,21 @@ const std::vector<ControlSpec>& PlotLayout::FrequencyDefinition() {
     return table;
 }
 
+const std::vector<ControlSpec>& PlotLayout::ScatterDefinition() {
+    static const std::vector<ControlSpec> table = {
+        Spec(0, ControlKind::Group, "Plot Setup", "", 8, 6, 150, 72),
+        Spec(X_AXIS_CHECK, ControlKind::Check, "X-Axis", "", 18, 22, 40, 12),
+        Spec(X_AXIS, ControlKind::Edit, "", "X-Axis", 62, 22, 86, 12),
+        Spec(Y_AXIS_CHECK, ControlKind::Check, "Y-Axis", "", 18, 44, 40, 12),
+        Spec(Y_AXIS, ControlKind::Edit, "", "Y-Axis", 62, 44, 86, 12),
+        Spec(0, ControlKind::Label, "Select Variables", "", 170, 6, 120, 10),
+        Spec(VARIABLES, ControlKind::List, "", "Select Variables", 170, 18, 185, 192),
+        Spec(PLOT_VARS, ControlKind::Button, "Plot", "", 18, 100, 56, 16),
+        Spec(CLOSE, ControlKind::Button, "Close", "", 92, 100, 56, 16),
+    };
+    return table;
+}
+
 ControlRect PlotLayout::BinStepper() {
     return Units(104, 62, 10, 12);
 }

@@ -12,6 +12,13 @@ constexpr int BIN_STEPPER = 1048;
 constexpr int VARIABLES = 1040;
 constexpr int PLOT = 1046;
 constexpr int CLOSE = 1029;
+
+// "PLOTVARSPROC", the scatter plot's definition window (the list and "Close" as above).
+constexpr int X_AXIS_CHECK = 1148;
+constexpr int X_AXIS = 1147;
+constexpr int Y_AXIS_CHECK = 1149;
+constexpr int Y_AXIS = 1150;
+constexpr int PLOT_VARS = 1151;
 }  // namespace PlotControls
 
 // Where the controls of the plot definition windows lie, in pixels converted from the dialog
@@ -25,6 +32,7 @@ class PlotLayout {
     static int Height() { return ProfileLayout::UnitsToY(DIALOG_HEIGHT_UNITS); }
 
     static const std::vector<ControlSpec>& FrequencyDefinition();
+    static const std::vector<ControlSpec>& ScatterDefinition();
     // The up-down control beside the bin count box (its two halves step up and down).
     static ControlRect BinStepper();
 };

@@ -1,0 +1,27 @@
+#pragma once
+#include <QWidget>
+#include <string>
+
+class Profile;
+
+// "PlotVars": every record of the file as a cross at its two values, the file read again
+// through the window's own reader on every paint. Never lower than 200 pixels; "Save
+// Picture..." on its context menu.
+class ScatterPlotWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The profile is borrowed: its owner closes this window before the profile goes.
+    ScatterPlotWindow(const Profile& profile, std::string path, QWidget* owner);
+
+    // Stores both variables and draws; an empty range is logged once here.
+    void DoPlot(int x, int y);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    const Profile& Profile_;
+    std::string Path_;
+    int X_ = -1, Y_ = -1;
+};
