@@ -27,16 +27,8 @@ QToolButton* StepButton(Qt::ArrowType arrow, const char* name, QWidget* parent) 
 
 FrequencyDefineWindow::FrequencyDefineWindow(const Profile& profile, std::string path,
                                              QWidget* owner)
-    : ControlPane(PlotLayout::FrequencyDefinition(), PlotLayout::Width(), PlotLayout::Height(),
-                  owner),
-      Profile_(profile),
-      Path_(std::move(path)) {
-    setWindowFlags(Qt::Window);
-    setWindowTitle("Select Plot Variable");
-    setAccessibleName("Select Plot Variable");
-    setObjectName("PlotDefine");
-    setAttribute(Qt::WA_DeleteOnClose);
-
+    : PlotDefineWindow(PlotLayout::FrequencyDefinition(), "PlotDefine", PLOT, profile,
+                       std::move(path), owner) {
     const ControlRect r = PlotLayout::BinStepper();
     auto* stepper = new QWidget(this);
     stepper->setObjectName(QString::number(BIN_STEPPER));
@@ -52,16 +44,8 @@ FrequencyDefineWindow::FrequencyDefineWindow(const Profile& profile, std::string
     connect(up, &QToolButton::clicked, this, [this] { StepBins(1); });
     connect(down, &QToolButton::clicked, this, [this] { StepBins(-1); });
 
-    for (int v : PlotDefinition::NumericVariables(Profile_))
-        Variables()->addItem(QString::fromStdString(Profile_.GetName(v)));
     SetText(BIN_COUNT, std::to_string(FrequencyPlot::DEFAULT_BINS));
-    connect(Variables(), &QListWidget::currentRowChanged, this, [this] { Selected(); });
-    connect(ControlAs<QPushButton>(PLOT), &QPushButton::clicked, this, [this] { Plot(); });
-    connect(ControlAs<QPushButton>(CLOSE), &QPushButton::clicked, this, [this] { close(); });
-}
-
-QListWidget* FrequencyDefineWindow::Variables() const {
-    return ControlAs<QListWidget>(VARIABLES);
+    Connect();
 }
 
 void FrequencyDefineWindow::StepBins(int delta) {
@@ -70,10 +54,10 @@ void FrequencyDefineWindow::StepBins(int delta) {
 }
 
 void FrequencyDefineWindow::Selected() {
-    QListWidgetItem* item = Variables()->currentItem();
-    if (!item)
+    const std::optional<std::string> name = SelectedName();
+    if (!name)
         return;
-    const int v = PlotDefinition::FindLastVariable(Profile_, item->text().toStdString());
+    const int v = PlotDefinition::FindLastVariable(Profile_, *name);
     if (v < 0)
         return;
     SetText(X_MIN, PlotDefinition::MinText(Profile_, v));

@@ -1,12 +1,11 @@
 #pragma once
-#include <QWidget>
 #include <string>
 
+#include "ClassProfile/PlotWindow.h"
 #include "ClassProfile/core/FrequencyPlot.h"
 
 // "PlotView": the bar chart of one variable, drawn from the bins computed when it was opened.
-// Never lower than 200 pixels; "Save Picture..." on its context menu.
-class FrequencyPlotWindow : public QWidget {
+class FrequencyPlotWindow : public PlotWindow {
     Q_OBJECT
 
   public:

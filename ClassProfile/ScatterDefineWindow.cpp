@@ -13,28 +13,13 @@
 using namespace PlotControls;
 
 ScatterDefineWindow::ScatterDefineWindow(const Profile& profile, std::string path, QWidget* owner)
-    : ControlPane(PlotLayout::ScatterDefinition(), PlotLayout::Width(), PlotLayout::Height(),
-                  owner),
-      Profile_(profile),
-      Path_(std::move(path)) {
-    setWindowFlags(Qt::Window);
-    setWindowTitle("Select Plot Variable");
-    setAccessibleName("Select Plot Variable");
-    setObjectName("PlotVarsDef");
-    setAttribute(Qt::WA_DeleteOnClose);
-    for (int v : PlotDefinition::NumericVariables(Profile_))
-        Variables()->addItem(QString::fromStdString(Profile_.GetName(v)));
+    : PlotDefineWindow(PlotLayout::ScatterDefinition(), "PlotVarsDef", PLOT_VARS, profile,
+                       std::move(path), owner) {
     CheckAxis(X_AXIS_CHECK);
     for (int check : {X_AXIS_CHECK, Y_AXIS_CHECK})
         connect(ControlAs<QCheckBox>(check), &QCheckBox::clicked, this,
                 [this, check] { CheckAxis(check); });
-    connect(Variables(), &QListWidget::currentRowChanged, this, [this] { Selected(); });
-    connect(ControlAs<QPushButton>(PLOT_VARS), &QPushButton::clicked, this, [this] { Plot(); });
-    connect(ControlAs<QPushButton>(CLOSE), &QPushButton::clicked, this, [this] { close(); });
-}
-
-QListWidget* ScatterDefineWindow::Variables() const {
-    return ControlAs<QListWidget>(VARIABLES);
+    Connect();
 }
 
 void ScatterDefineWindow::CheckAxis(int check) {
@@ -43,8 +28,8 @@ void ScatterDefineWindow::CheckAxis(int check) {
 }
 
 void ScatterDefineWindow::Selected() {
-    if (QListWidgetItem* item = Variables()->currentItem())
-        SetText(GetCheck(X_AXIS_CHECK) ? X_AXIS : Y_AXIS, item->text().toStdString());
+    if (const std::optional<std::string> name = SelectedName())
+        SetText(GetCheck(X_AXIS_CHECK) ? X_AXIS : Y_AXIS, *name);
 }
 
 ScatterPlotWindow* ScatterDefineWindow::Plot() {

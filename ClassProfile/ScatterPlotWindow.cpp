@@ -4,31 +4,16 @@
 #include <QPainter>
 #include <vector>
 
-#include "ClassProfile/core/FrequencyPlot.h"
 #include "ClassProfile/core/ScatterPlot.h"
-#include "classlib/gui/CreateNamedFont.h"
-#include "classlib/gui/data/PlotPainter.h"
-#include "classlib/gui/data/SavePictureAction.h"
 #include "classlib/mining/Profile.h"
 
 namespace {
-// 8 points at the screen's 96 dots per inch.
-constexpr int FONT_HEIGHT = 11;
 // Crosses are handed to the painter in batches: one call per cross would dominate a repaint.
 constexpr std::size_t BATCH = 8192;
 }  // namespace
 
 ScatterPlotWindow::ScatterPlotWindow(const Profile& profile, std::string path, QWidget* owner)
-    : QWidget(owner, Qt::Window), Profile_(profile), Path_(std::move(path)) {
-    setWindowTitle("PlotVars   ");
-    setAccessibleName("PlotVars");
-    setObjectName("PlotVars");
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFont(CreateNamedFont("Courier New", FONT_HEIGHT));
-    setMinimumHeight(FrequencyPlot::MIN_HEIGHT);
-    resize(FrequencyPlot::WINDOW_WIDTH, FrequencyPlot::WINDOW_HEIGHT);
-    SavePictureAction::AddTo(this);
-}
+    : PlotWindow("PlotVars   ", "PlotVars", owner), Profile_(profile), Path_(std::move(path)) {}
 
 void ScatterPlotWindow::DoPlot(int x, int y) {
     X_ = x;
@@ -40,20 +25,15 @@ void ScatterPlotWindow::DoPlot(int x, int y) {
 
 void ScatterPlotWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), PlotPainter::Color(PLOT_BACKGROUND));
-    if (X_ < 0 || Y_ < 0)
+    if (X_ < 0 || Y_ < 0) {
+        PaintFrame(p, rect(), {}, {}, {});
         return;
+    }
     const ScatterPlot::Ranges ranges = ScatterPlot::RangesOf(Profile_, X_, Y_);
     const ScatterPlot::Axes axes =
         ScatterPlot::Compute(ranges, Profile_.GetName(X_), Profile_.GetName(Y_), width(), height());
-    if (axes.Plot.Width <= 0 || axes.Plot.Height <= 0)
+    if (!PaintFrame(p, rect(), axes.Plot, axes.Texts, axes.Ticks))
         return;
-    p.fillRect(PlotPainter::Rect(axes.Plot), Qt::white);
-    PlotPainter::Frame(p, axes.Plot);
-    p.setPen(Qt::black);
-    PlotPainter::Texts(p, axes.Texts);
-    for (const PlotLine& tick : axes.Ticks)
-        PlotPainter::Line(p, tick);
 
     std::vector<QLine> lines;
     lines.reserve(BATCH);

@@ -1,13 +1,13 @@
 #pragma once
-#include <QWidget>
 #include <string>
+
+#include "ClassProfile/PlotWindow.h"
 
 class Profile;
 
 // "PlotVars": every record of the file as a cross at its two values, the file read again
-// through the window's own reader on every paint. Never lower than 200 pixels; "Save
-// Picture..." on its context menu.
-class ScatterPlotWindow : public QWidget {
+// through the window's own reader on every paint.
+class ScatterPlotWindow : public PlotWindow {
     Q_OBJECT
 
   public:

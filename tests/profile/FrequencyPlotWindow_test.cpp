@@ -1,56 +1,30 @@
-#include <gtest/gtest.h>
 #include <QAction>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 #include "ClassProfile/FrequencyDefineWindow.h"
 #include "ClassProfile/FrequencyPlotWindow.h"
-#include "ClassProfile/ProfileWindow.h"
 #include "ClassProfile/core/PlotLayout.h"
 #include "ClassProfile/core/ProfileLayout.h"
 #include "classlib/gui/data/PlotPainter.h"
-#include "tests/profile/core/ProfileFixtures.h"
-#include "tests/support/TestSupport.h"
+#include "tests/profile/PlotWindowFixture.h"
 
 using namespace PlotControls;
 
 namespace {
 
-class FrequencyPlotWindowTest : public ::testing::Test {
+class FrequencyPlotWindowTest : public PlotWindowTest {
   protected:
-    void SetUp() override {
-        Path = Box.Work().File("plot.ydf");
-        ASSERT_EQ(WriteExplorerFile(Path, 40), 0);
-        Window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-        Chooser.Answers = {Path};
-        Window.MenuAction(ProfileControls::OPEN_FILE)->trigger();
-        ASSERT_EQ(Window.Core().CurrentFile(), Path);
-        Messages.Shown.clear();
-    }
     FrequencyDefineWindow* OpenDefinition() {
         Window.MenuAction(ProfileControls::FREQUENCY_PLOT)->trigger();
         return Window.FrequencyDefine();
     }
-    static void Select(FrequencyDefineWindow* d, const QString& name) {
-        const auto items = d->Variables()->findItems(name, Qt::MatchExactly);
-        if (!items.isEmpty())
-            d->Variables()->setCurrentItem(items.front());
-    }
     static QList<FrequencyPlotWindow*> Plots(FrequencyDefineWindow* d) {
         return d->findChildren<FrequencyPlotWindow*>();
     }
-
-    Sandbox Box;
-    RecordingMessages Messages;
-    ScriptedChooser Chooser;
-    RecordingLauncher Launcher;
-    ProfileWindow Window{Launcher};
-    std::string Path;
 };
 
 QColor Pixel(const QImage& image, int x, int y) {

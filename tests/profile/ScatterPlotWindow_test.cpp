@@ -1,49 +1,25 @@
-#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
 
-#include "ClassProfile/ProfileWindow.h"
 #include "ClassProfile/ScatterDefineWindow.h"
 #include "ClassProfile/ScatterPlotWindow.h"
 #include "ClassProfile/core/PlotLayout.h"
 #include "ClassProfile/core/ScatterPlot.h"
-#include "tests/profile/core/ProfileFixtures.h"
-#include "tests/support/TestSupport.h"
+#include "tests/profile/PlotWindowFixture.h"
 
 using namespace PlotControls;
 
 namespace {
 
-class ScatterPlotWindowTest : public ::testing::Test {
+class ScatterPlotWindowTest : public PlotWindowTest {
   protected:
-    void SetUp() override {
-        Path = Box.Work().File("scatter.ydf");
-        ASSERT_EQ(WriteExplorerFile(Path, 40), 0);
-        Window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-        Chooser.Answers = {Path};
-        Window.MenuAction(ProfileControls::OPEN_FILE)->trigger();
-        ASSERT_EQ(Window.Core().CurrentFile(), Path);
-        Messages.Shown.clear();
-    }
     ScatterDefineWindow* OpenDefinition() {
         Window.MenuAction(ProfileControls::SCATTER_PLOT)->trigger();
         return Window.ScatterDefine();
     }
-    static void Select(ScatterDefineWindow* d, const QString& name) {
-        d->Variables()->setCurrentItem(d->Variables()->findItems(name, Qt::MatchExactly).front());
-    }
-
-    Sandbox Box;
-    RecordingMessages Messages;
-    ScriptedChooser Chooser;
-    RecordingLauncher Launcher;
-    ProfileWindow Window{Launcher};
-    std::string Path;
 };
 
 }  // namespace
