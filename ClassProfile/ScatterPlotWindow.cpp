@@ -1,5 +1,6 @@
 #include "ClassProfile/ScatterPlotWindow.h"
 
+#include <QAction>
 #include <QLine>
 #include <QPainter>
 #include <vector>
@@ -13,7 +14,18 @@ constexpr std::size_t BATCH = 8192;
 }  // namespace
 
 ScatterPlotWindow::ScatterPlotWindow(const Profile& profile, std::string path, QWidget* owner)
-    : PlotWindow("PlotVars   ", "PlotVars", owner), Profile_(profile), Path_(std::move(path)) {}
+    : PlotWindow("PlotVars   ", "PlotVars", owner), Profile_(profile), Path_(std::move(path)) {
+    auto* action = new QAction("Transparent Points", this);
+    action->setObjectName("TransparentPoints");
+    action->setCheckable(true);
+    connect(action, &QAction::toggled, this, [this](bool on) { SetTransparent(on); });
+    addAction(action);
+}
+
+void ScatterPlotWindow::SetTransparent(bool on) {
+    Transparent_ = on;
+    update();
+}
 
 void ScatterPlotWindow::DoPlot(int x, int y) {
     X_ = x;
@@ -35,6 +47,8 @@ void ScatterPlotWindow::paintEvent(QPaintEvent*) {
     if (!PaintFrame(p, rect(), axes.Plot, axes.Texts, axes.Ticks))
         return;
 
+    if (Transparent_)
+        p.setPen(QColor(0, 0, 0, ScatterPlot::PointAlpha(Profile_.GetLineCount(), axes.Plot)));
     std::vector<QLine> lines;
     lines.reserve(BATCH);
     PlotLine across, down;

@@ -16,6 +16,10 @@ class ScatterPlotWindow : public PlotWindow {
 
     // Stores both variables and draws; an empty range is logged once here.
     void DoPlot(int x, int y);
+    // Crosses drawn see-through when more records than the plot can show apart (off at start;
+    // "Transparent Points" on the context menu).
+    void SetTransparent(bool on);
+    bool Transparent() const { return Transparent_; }
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -24,4 +28,5 @@ class ScatterPlotWindow : public PlotWindow {
     const Profile& Profile_;
     std::string Path_;
     int X_ = -1, Y_ = -1;
+    bool Transparent_ = false;
 };

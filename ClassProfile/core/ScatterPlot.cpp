@@ -76,6 +76,14 @@ ScatterPlot::Mapper::Mapper(const Ranges& r, const PlotRect& plot)
       Left_(plot.X),
       Bottom_(plot.Y + plot.Height) {}
 
+int ScatterPlot::PointAlpha(long records, const PlotRect& plot) {
+    constexpr long CROSS_PIXELS = 7;
+    const long area = long(std::max(plot.Width, 0)) * std::max(plot.Height, 0);
+    if (records * CROSS_PIXELS <= area)
+        return 255;
+    return std::max(MIN_ALPHA, int(255 * area / (records * CROSS_PIXELS)));
+}
+
 void ScatterPlot::Cross(int cx, int cy, PlotLine& across, PlotLine& down) {
     across = {cx - 1, cy, cx + 2, cy};
     down = {cx, cy - 1, cx, cy + 2};

@@ -51,6 +51,12 @@ class ScatterPlot {
     // (cx, cy - 1) to (cx, cy + 2).
     static void Cross(int cx, int cy, PlotLine& across, PlotLine& down);
 
+    // Opacity (0..255) of the crosses when the user asks for transparent points: opaque while
+    // every record's cross (7 pixels) could lie apart in the plot, else fainter in proportion,
+    // never below MIN_ALPHA so a lone point stays visible.
+    static constexpr int MIN_ALPHA = 16;
+    static int PointAlpha(long records, const PlotRect& plot);
+
     // Reads every record of the file at path and hands each cross's centre to point. 0; -1
     // with a log line when the file cannot be opened.
     static int ReadPoints(const std::string& path, int x, int y, const Mapper& mapper,

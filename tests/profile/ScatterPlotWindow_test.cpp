@@ -59,6 +59,11 @@ TEST_F(ScatterPlotWindowTest, CrossesLieWhereTheMappingPutsThem) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
     EXPECT_EQ(plot->size(), QSize(600, 320));
     ASSERT_NE(plot->findChild<QAction*>("SavePicture"), nullptr);
+    // The specified crosses by default; transparency is the user's choice.
+    QAction* transparent = plot->findChild<QAction*>("TransparentPoints");
+    ASSERT_NE(transparent, nullptr);
+    EXPECT_FALSE(transparent->isChecked());
+    EXPECT_FALSE(plot->Transparent());
     const QImage image = plot->grab().toImage();
 
     const Profile& profile = *Window.Core().GetProfile();

@@ -98,3 +98,14 @@ TEST(ScatterPlotFile, ReadsEveryRecordDeletedOnesIncludedAndRefusesUnlistedNames
                   "System error 25")
             << axes.first << "|" << axes.second;
 }
+
+TEST(ScatterPlotPoints, TransparentPointsFadeOnlyWhenTheyCannotLieApart) {
+    const PlotRect plot = {65, 30, 515, 230};  // 118450 pixels
+    const struct {
+        long records;
+        int alpha;
+    } cases[] = {{0, 255}, {16921, 255}, {33842, 127}, {1000000, ScatterPlot::MIN_ALPHA}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ScatterPlot::PointAlpha(c.records, plot), c.alpha) << c.records;
+    EXPECT_EQ(ScatterPlot::PointAlpha(10, {0, 0, -5, 10}), ScatterPlot::MIN_ALPHA);
+}
