@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "classlib/base/CollectedMessages.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/training/MapTrainer.h"
-#include "tools/kvmine/CollectedMessages.h"
 #include "tools/kvmine/MiningBuild.h"
 #include "tools/kvmine/MiningSelection.h"
 #include "tools/kvmine/SegmentExport.h"
@@ -95,7 +95,7 @@ void Train(const MapTrainer::Settings& s) {
     BdfFile file(MiningFile());
     MapTrainer::Summary summary;
     if (file.Open() != 0 ||
-        !MapTrainer::Run(file, MiningSelection::Read(file, *file.GetProfile()), s, nullptr, summary)
+        !MapTrainer::Run(file, MiningVariables::Read(file, *file.GetProfile()), s, nullptr, summary)
              .Ok())
         std::abort();
 }

@@ -45,6 +45,24 @@ std::string DiagnosticLog::Path() {
     return LogPathText;
 }
 
+std::string DiagnosticLog::LastLine() {
+    std::FILE* f = std::fopen(Path().c_str(), "rb");
+    if (!f)
+        return {};
+    char buffer[4096];
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    const long start = size > long(sizeof buffer) ? size - long(sizeof buffer) : 0;
+    std::fseek(f, start, SEEK_SET);
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
+    std::fclose(f);
+    std::string text(buffer, got);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const std::size_t cut = text.find_last_of('\n');
+    return cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
 void DiagnosticLog::Reset() {
     std::lock_guard lock(LogMutex);
     LogPathText = FILE_NAME;

@@ -18,6 +18,9 @@ class DiagnosticLog {
     // Truncates the log and writes the start line. Only the control center calls it.
     static void Clear();
     static std::string Path();
+    // The last line that is not empty among the log's last 4096 bytes, without its line end:
+    // what a process that a fatal condition ends can still tell its user. Empty without a log.
+    static std::string LastLine();
     // Back to the current directory, as at process start (tests).
     static void Reset();
 };

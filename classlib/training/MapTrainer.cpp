@@ -8,6 +8,7 @@
 #include "classlib/base/Progress.h"
 #include "classlib/kohonen/Network.h"
 #include "classlib/mining/BdfFile.h"
+#include "classlib/mining/MiningFile.h"
 #include "classlib/mining/Profile.h"
 #include "classlib/training/CellStudy.h"
 #include "classlib/training/RecordScaler.h"
@@ -22,13 +23,6 @@ std::unique_ptr<Profile> CopyOf(const Profile& profile) {
     auto copy = std::make_unique<Profile>();
     copy->ReadBinary(reader);
     return copy;
-}
-
-// The record count shown every 1000 records; 1 when the user asked to stop.
-int ShowRecordCount(Progress* progress, std::int64_t records) {
-    if (!progress || records % 1000 != 0)
-        return 0;
-    return progress->SetItemText(std::to_string(records));
 }
 
 void ShowStep(Progress* progress, const std::string& title, const std::string& label) {
@@ -111,8 +105,11 @@ TrainingResult MapTrainer::Validate() {
                              " variables is too large to study");
     }
 
-    if (TrainingResult counted = CountRecords(); !counted.Ok())
-        return counted;
+    MiningFile::RecordCounts counts;
+    if (MiningFile::CountRecords(File_, counts) != 0)
+        return MiningFileFailed("cannot be read again");
+    Summary_.Records = counts.Kept;
+    Summary_.Deleted = counts.Deleted;
     if (Summary_.Records == 0)
         return MiningFileFailed("no record left to train on (all records are deleted)");
     const std::int64_t steps = std::int64_t(Summary_.Records) * Settings_.Epochs;
@@ -123,20 +120,6 @@ TrainingResult MapTrainer::Validate() {
     Summary_.Cells = cells;
     Summary_.StepsPerPoint = StepsPerPointFor(steps);
     Scaler_ = std::make_unique<RecordScaler>(profile, Mining_);
-    return {};
-}
-
-TrainingResult MapTrainer::CountRecords() {
-    if (File_.Rewind() != 0)
-        return MiningFileFailed("cannot be read again");
-    Summary_.Records = 0;
-    Summary_.Deleted = 0;
-    while (File_.ReadNextLine(0) > 0) {
-        if (File_.GetLineStatus() == 'D')
-            ++Summary_.Deleted;
-        else
-            ++Summary_.Records;
-    }
     return {};
 }
 
@@ -209,7 +192,7 @@ TrainingResult MapTrainer::Train(Progress* progress) {
                 blockSum = 0.0;
                 blockCount = 0;
             }
-            if (ShowRecordCount(progress, ++done) != 0)
+            if (MiningFile::ShowRecordCount(progress, ++done) != 0)
                 return TrainingResult::Cancelled(File_.FileName(), "training cancelled");
         }
         // A pass that ends early (a read error) would leave the schedule unfinished.
@@ -224,6 +207,10 @@ TrainingResult MapTrainer::Train(Progress* progress) {
 TrainingResult MapTrainer::Assign(Progress* progress) {
     if (!Net_ || History_.empty() || BaseStudy_)
         return OutOfOrder();
+    // The pass rewrites the Cluster column in place, which no other program may do meanwhile.
+    BdfFile::UpdateLock lock(File_);
+    if (!lock.Held())
+        return MiningFileFailed(BDF_IN_USE_MESSAGE);
     // The counts of the trained map, taken at the final radius without changing a weight.
     Map_->ClearCounts();
     CellStudy study(*Profile_, *Scaler_, Summary_.Cells);
@@ -259,7 +246,7 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
                 return MiningFileFailed("a record could not be rewritten");
         }
         study.AddRecord(File_, best);
-        if (ShowRecordCount(progress, ++seen) != 0)
+        if (MiningFile::ShowRecordCount(progress, ++seen) != 0)
             return TrainingResult::Cancelled(File_.FileName(), "cancelled while assigning records");
     }
     if (seen != Summary_.Records)

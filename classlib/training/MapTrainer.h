@@ -6,6 +6,7 @@
 
 #include "classlib/kohonen/WeightGenerator.h"
 #include "classlib/training/TrainingResult.h"
+#include "classlib/visual/VisSegmentation.h"
 
 class BdfFile;
 class CellStudy;
@@ -80,7 +81,8 @@ class MapTrainer {
     TrainingResult BuildNetwork();
     // Every epoch over the kept records, gathering the error history. Cancelled from progress.
     TrainingResult Train(Progress* progress);
-    // The pass that writes every record's best cell, counts the map and gathers the study.
+    // The pass that writes every record's best cell, counts the map and gathers the study,
+    // under the file's update lock: BDF_IN_USE_MESSAGE while another program holds it.
     TrainingResult Assign(Progress* progress);
     // The visualization file in memory: header, profile copy, study, network, the automatic
     // segmentation and the error history. The trainer hands its network over to vis.
@@ -94,7 +96,7 @@ class MapTrainer {
 
     static constexpr int MIN_SIDE = 2;  // the segmentation needs two cells
     static constexpr int MAX_SIDE = 100;
-    static constexpr int MAX_SEGMENTS = 40;  // as the viewer's "Auto Segment..."
+    static constexpr int MAX_SEGMENTS = VisSegmentation::MAX_SEGMENTS;
     // Cell-by-variable statistics a study may hold (each some 450 bytes).
     static constexpr std::int64_t MAX_STUDY_ENTRIES = 250000;
     // Error-history points at most; consecutive steps are averaged into one point.
@@ -110,8 +112,6 @@ class MapTrainer {
   private:
     // One record through the network; the best cell, or -1 when the network refused it.
     int Present(const std::vector<double>& values);
-    // Rewinds and counts kept and deleted records into the summary.
-    TrainingResult CountRecords();
     TrainingResult MiningFileFailed(const std::string& problem) const;
     TrainingResult VisFileFailed(const std::string& problem) const;
     TrainingResult OutOfOrder() const;

@@ -8,12 +8,12 @@
 #include <map>
 #include <memory>
 
+#include "classlib/base/CollectedMessages.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/training/MapTrainer.h"
 #include "classlib/visual/VisFile.h"
 #include "tests/kvmine/KvMineFixtures.h"
 #include "tests/support/TestSupport.h"
-#include "tools/kvmine/CollectedMessages.h"
 #include "tools/kvmine/MapSegmentation.h"
 #include "tools/kvmine/MineFailure.h"
 #include "tools/kvmine/MiningBuild.h"
@@ -35,7 +35,7 @@ TrainingResult Train(const std::string& ydf, const MapTrainer::Settings& setting
     BdfFile file(ydf);
     if (file.Open() != 0)
         return TrainingResult::Failed(ydf, "cannot be opened");
-    const std::vector<int> mining = MiningSelection::Read(file, *file.GetProfile());
+    const std::vector<int> mining = MiningVariables::Read(file, *file.GetProfile());
     return MapTrainer::Run(file, mining, settings, progress, summary);
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "classlib/base/CollectedMessages.h"
 #include "tests/kvmine/KvMineFixtures.h"
 #include "tests/support/TestSupport.h"
-#include "tools/kvmine/CollectedMessages.h"
 #include "tools/kvmine/MiningBuild.h"
 #include "tools/kvmine/MiningSelection.h"
 #include "tools/kvmine/ProfileFilters.h"

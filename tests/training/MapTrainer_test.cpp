@@ -97,6 +97,37 @@ TEST(MapTrainer, StepsOutOfOrderFailInsteadOfRunningOnNothing) {
     EXPECT_EQ(trainer.Assemble(vis, nullptr).Code(), TrainingResult::FAILED);
 }
 
+// The pass that rewrites the Cluster column waits for no one: while another program updates the
+// file it fails, the user told, and leaves every record as it was; once free, it goes through.
+TEST(MapTrainer, TheAssignPassRefusesAFileInUse) {
+    Sandbox box;
+    RecordingMessages messages;
+    const std::string path = box.Work().File("train.ydf");
+    TrainingFile t(path);
+    ASSERT_TRUE(t.Ok);
+    MapTrainer trainer(t.File, {X, Y}, {});
+    ASSERT_TRUE(trainer.Validate().Ok());
+    ASSERT_TRUE(trainer.BuildNetwork().Ok());
+    ASSERT_TRUE(trainer.Train(nullptr).Ok());
+    const std::vector<std::uint8_t> before = ReadFileBytes(path);
+
+    BdfFile other(path);
+    ASSERT_EQ(other.Open(), 0);
+    ASSERT_EQ(other.LockForUpdate(), 0);
+    const TrainingResult refused = trainer.Assign(nullptr);
+    EXPECT_EQ(refused.Code(), TrainingResult::FAILED);
+    EXPECT_EQ(refused.File(), path);
+    EXPECT_EQ(refused.Problem(), BDF_IN_USE_MESSAGE);
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    EXPECT_EQ(messages.Shown[0].first, BDF_IN_USE_MESSAGE);
+    EXPECT_EQ(ReadFileBytes(path), before);
+
+    other.UnlockUpdate();
+    EXPECT_TRUE(trainer.Assign(nullptr).Ok());
+    EXPECT_FALSE(t.File.HoldsUpdateLock());
+    EXPECT_NE(ReadFileBytes(path), before);
+}
+
 // What a training writes depends on its seed alone, not on what the thread drew before.
 TEST(MapTrainer, TheSeedAloneDecidesTheMap) {
     Sandbox box;

@@ -2,18 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include <atomic>
-#include <cstdlib>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "classlib/base/CollectedMessages.h"
+#include "classlib/base/FatalExitNotice.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/training/MapTrainer.h"
-#include "tools/kvmine/CollectedMessages.h"
 #include "tools/kvmine/MapSegmentation.h"
 #include "tools/kvmine/MineFailure.h"
 #include "tools/kvmine/MiningBuild.h"
@@ -21,66 +19,24 @@
 #include "tools/kvmine/MiningSelection.h"
 #include "tools/kvmine/ProfileFilters.h"
 #include "tools/kvmine/ProfileReport.h"
-#include "tools/kvmine/ReplacingFile.h"
 #include "tools/kvmine/SegmentExport.h"
 
 namespace {
 
-// The command running now, for the report of a process that a library condition ends.
-std::mutex CommandMutex;
-std::string CommandFile;
-std::atomic<bool> CommandRunning{false};
-
-class RunningCommand {
-  public:
-    explicit RunningCommand(const std::string& file) {
-        std::lock_guard lock(CommandMutex);
-        CommandFile = file;
-        CommandRunning = true;
-    }
-    ~RunningCommand() { CommandRunning = false; }
-    RunningCommand(const RunningCommand&) = delete;
-    RunningCommand& operator=(const RunningCommand&) = delete;
-};
-
-// The last non-empty line of the log, without its line end.
-std::string LastLogLine() {
-    std::FILE* f = std::fopen(LogPath().c_str(), "rb");
-    if (!f)
-        return {};
-    char buffer[4096];
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    const long start = size > long(sizeof buffer) ? size - long(sizeof buffer) : 0;
-    std::fseek(f, start, SEEK_SET);
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
-    std::fclose(f);
-    std::string text(buffer, got);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const std::size_t cut = text.find_last_of('\n');
-    return OneLine(cut == std::string::npos ? text : text.substr(cut + 1));
-}
-
-void ReportFatalExit() {
-    if (!CommandRunning.load())
-        return;
-    ReplacingFile::RemovePending();
-    std::string file;
-    {
-        std::lock_guard lock(CommandMutex);
-        file = CommandFile;
-    }
-    std::fprintf(stderr, "kvmine: %s: stopped: %s (log: %s)\n", file.c_str(), LastLogLine().c_str(),
-                 LogPath().c_str());
+void ReportFatalExit(const std::string& file, const std::string& logLine) {
+    std::fprintf(stderr, "kvmine: %s: stopped: %s (log: %s)\n", file.c_str(),
+                 CollectedMessages::OneLine(logLine).c_str(), LogPath().c_str());
     std::fflush(stderr);
 }
 
 struct Arguments {
-    std::string File, Second, Layout, Delimiter, Output, MiningFile;
+    std::string File, Delimiter, Output;  // File: the first argument of every command
+    MiningBuild::Settings Build;
+    MapTrainer::Settings Train;
+    SegmentExport::Settings Export;
     std::vector<std::string> Names;
-    bool FirstLineNames = false, Json = false, Csv = false;
-    int Side = 10, Epochs = 5, Segments = 4, Segment = 0;
+    bool Json = false;
+    int Segments = 4;
     std::vector<std::string> FilterVars, Actions;
     std::vector<double> Belows, Aboves;
 };
@@ -126,8 +82,8 @@ std::vector<ProfileFilters::VariableFilter> FilterGroups(const CLI::App& filter,
 MapTrainer::Summary TrainMap(const std::string& path, const MapTrainer::Settings& settings,
                              Progress* progress) {
     std::unique_ptr<BdfFile> file = OpenMiningFile(path);
-    RequireScannedProfile(*file);
-    const std::vector<int> mining = MiningSelection::Read(*file, *file->GetProfile());
+    // An unscanned profile is refused by the trainer, before any record is read.
+    const std::vector<int> mining = MiningVariables::Read(*file, *file->GetProfile());
     MapTrainer::Summary summary;
     const TrainingResult result = MapTrainer::Run(*file, mining, settings, progress, summary);
     if (!result.Ok())
@@ -138,8 +94,7 @@ MapTrainer::Summary TrainMap(const std::string& path, const MapTrainer::Settings
 }  // namespace
 
 void KvMineApp::ReportFatalExits() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::atexit(ReportFatalExit); });
+    FatalExitNotice::Install(ReportFatalExit);
 }
 
 int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
@@ -156,11 +111,12 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     CLI::App* build = app.add_subcommand(
         "build", "Make a mining file from a raw text file and run its base scan.");
     build->add_option("RAW", a.File, "raw text file (fixed columns or delimited)")->required();
-    build->add_option("OUT", a.Second, "mining file to write (.ydf)")->required();
-    build->add_option("--layout", a.Layout, "description file (.mdf) laid over the sample");
+    build->add_option("OUT", a.Build.MiningFile, "mining file to write (.ydf)")->required();
+    build->add_option("--layout", a.Build.LayoutFile,
+                      "description file (.mdf) laid over the sample");
     build->add_option("--delimiter", a.Delimiter, "delimited input: comma, tab or space")
         ->check(CLI::IsMember({"comma", "tab", "space"}));
-    build->add_flag("--names", a.FirstLineNames, "the first line holds the column names");
+    build->add_flag("--names", a.Build.FirstLineNames, "the first line holds the column names");
 
     CLI::App* info = app.add_subcommand("info", "Show the profile of a mining file.");
     info->add_option("FILE", a.File, "mining file (.ydf)")->required();
@@ -200,10 +156,11 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
         "train", "Train a Kohonen map on the mining variables and write a visualization file.");
     train->add_option("FILE", a.File, "mining file (.ydf); its Cluster column is updated")
         ->required();
-    train->add_option("OUT", a.Second, "visualization file to write (.bvf)")->required();
-    train->add_option("--side", a.Side, "map side N: N x N cells, 2 to 100")->capture_default_str();
-    train->add_option("--epochs", a.Epochs, "passes over the records")->capture_default_str();
-    train->add_option("--segments", a.Segments, "segments of the first segmentation, 2 to 40")
+    train->add_option("OUT", a.Train.VisFile, "visualization file to write (.bvf)")->required();
+    train->add_option("--side", a.Train.Side, "map side N: N x N cells, 2 to 100")
+        ->capture_default_str();
+    train->add_option("--epochs", a.Train.Epochs, "passes over the records")->capture_default_str();
+    train->add_option("--segments", a.Train.Segments, "segments of the first segmentation, 2 to 40")
         ->capture_default_str();
 
     CLI::App* segment = app.add_subcommand("segment", "Segment the map of a visualization file.");
@@ -214,11 +171,11 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     CLI::App* exportCommand =
         app.add_subcommand("export", "Write the records of one segment as text.");
     exportCommand->add_option("FILE", a.File, "visualization file (.bvf)")->required();
-    exportCommand->add_option("--segment", a.Segment, "segment number, from 1")->required();
-    exportCommand->add_option("-o,--output", a.Output, "text file to write")->required();
-    exportCommand->add_option("--ydf", a.MiningFile,
+    exportCommand->add_option("--segment", a.Export.Segment, "segment number, from 1")->required();
+    exportCommand->add_option("-o,--output", a.Export.Output, "text file to write")->required();
+    exportCommand->add_option("--ydf", a.Export.MiningFile,
                               "mining file (default: the one the visualization file names)");
-    exportCommand->add_flag("--csv", a.Csv, "comma-separated values instead of columns");
+    exportCommand->add_flag("--csv", a.Export.Csv, "comma-separated values instead of columns");
 
     // CLI11 would take an unknown word for a stray argument and ask for a subcommand.
     const auto known = [&app](const std::string& word) {
@@ -245,24 +202,20 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
         const auto used = app.get_subcommands();
         const std::string where = used.empty() ? "" : " " + used.front()->get_name();
         std::fprintf(Err_, "kvmine%s: %s (see kvmine%s --help)\n", where.c_str(),
-                     OneLine(e.what()).c_str(), where.c_str());
+                     CollectedMessages::OneLine(e.what()).c_str(), where.c_str());
         return EXIT_USAGE;
     }
 
     try {
-        RunningCommand running(a.File);
+        FatalExitNotice::During running(a.File);
         if (build->parsed()) {
             static const std::map<std::string, char> delimiters = {
                 {"comma", ','}, {"tab", '\t'}, {"space", ' '}};
-            MiningBuild::Settings s;
-            s.RawFile = a.File;
-            s.MiningFile = a.Second;
-            s.LayoutFile = a.Layout;
-            s.Delimiter = a.Delimiter.empty() ? 0 : delimiters.at(a.Delimiter);
-            s.FirstLineNames = a.FirstLineNames;
-            const MiningBuild::Summary r = MiningBuild::Run(s, progress);
+            a.Build.RawFile = a.File;
+            a.Build.Delimiter = a.Delimiter.empty() ? 0 : delimiters.at(a.Delimiter);
+            const MiningBuild::Summary r = MiningBuild::Run(a.Build, progress);
             std::fprintf(Out_, "%s: %d records of %d variables written and scanned\n",
-                         a.Second.c_str(), r.Records, r.Variables);
+                         a.Build.MiningFile.c_str(), r.Records, r.Variables);
             if (!r.Warning.empty())
                 std::fprintf(Err_, "kvmine: %s: warning: %s\n", a.File.c_str(), r.Warning.c_str());
         } else if (info->parsed()) {
@@ -283,16 +236,12 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             std::fprintf(Out_, "%s: filters applied, %d of %d records deleted\n", a.File.c_str(),
                          r.Deleted, r.Records);
         } else if (train->parsed()) {
-            MapTrainer::Settings s;
-            s.VisFile = a.Second;
-            s.Side = a.Side;
-            s.Epochs = a.Epochs;
-            s.Segments = a.Segments;
-            const MapTrainer::Summary r = TrainMap(a.File, s, progress);
+            const MapTrainer::Summary r = TrainMap(a.File, a.Train, progress);
+            const int side = a.Train.Side;
             std::fprintf(Out_,
                          "%s: %d x %d map trained on %d records (%d deleted left out), %d epochs, "
                          "%lld steps; %d segments\n",
-                         a.Second.c_str(), a.Side, a.Side, r.Records, r.Deleted, a.Epochs,
+                         a.Train.VisFile.c_str(), side, side, r.Records, r.Deleted, a.Train.Epochs,
                          static_cast<long long>(r.Steps), r.Segments);
             std::fprintf(Out_, "Mean quantisation error: %.6f\n", r.QuantizationError);
             std::fprintf(Out_, "Topographic error: %.6f\n", r.TopographicError);
@@ -307,14 +256,9 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
                              r.Records[static_cast<std::size_t>(m)]);
             }
         } else if (exportCommand->parsed()) {
-            SegmentExport::Settings s;
-            s.VisFile = a.File;
-            s.Segment = a.Segment;
-            s.Output = a.Output;
-            s.MiningFile = a.MiningFile;
-            s.Csv = a.Csv;
-            const SegmentExport::Summary r = SegmentExport::Run(s, progress);
-            std::fprintf(Out_, "%s: %d records written\n", a.Output.c_str(), r.Written);
+            a.Export.VisFile = a.File;
+            const SegmentExport::Summary r = SegmentExport::Run(a.Export, progress);
+            std::fprintf(Out_, "%s: %d records written\n", a.Export.Output.c_str(), r.Written);
         }
     } catch (const MineFailure& failure) {
         if (progress)

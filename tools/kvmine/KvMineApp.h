@@ -4,20 +4,9 @@
 
 class Progress;
 
-// The command line of kvmine, the batch tool that runs the suite's road without a window:
-//
-//   kvmine build RAW OUT.ydf [--layout FILE.mdf] [--delimiter comma|tab|space] [--names]
-//   kvmine info FILE.ydf [--json]
-//   kvmine select FILE.ydf VAR...
-//   kvmine filter FILE.ydf --var NAME [--below X] [--above Y] [--action mean|delete] [--var ...]
-//   kvmine rescan FILE.ydf
-//   kvmine train FILE.ydf OUT.bvf [--side N] [--epochs E] [--segments K]
-//   kvmine segment FILE.bvf --segments K [-o OUT.bvf]
-//   kvmine export FILE.bvf --segment M -o OUT.txt [--ydf PATH] [--csv]
-//
-// Each subcommand binds one class of the tool (MiningBuild, ProfileReport, MiningSelection,
-// ProfileFilters, MapTrainer, MapSegmentation, SegmentExport) to its arguments. Results go to
-// out; a failure is one line on err, "kvmine: <file>: <problem>".
+// The command line of kvmine, the batch tool that runs the suite's road without a window (the
+// commands: docs/KVMINE.md, kvmine --help). Each subcommand binds one class of the tool to its
+// arguments. Results go to out; a failure is one line on err, "kvmine: <file>: <problem>".
 class KvMineApp {
   public:
     static constexpr int EXIT_OK = 0;

@@ -15,6 +15,3 @@ class MineFailure : public std::runtime_error {
     std::string File_;
     std::string Problem_;
 };
-
-// text on one line: line breaks become blanks, runs of blanks one blank, no blanks at the ends.
-std::string OneLine(const std::string& text);

@@ -1,21 +1,15 @@
 #pragma once
 #include <string>
 
+#include "ClassBuilder/core/RawImport.h"
+
 class Progress;
 
-// kvmine build: a raw text file into a mining file, the way the builder's "Create Mining File"
-// does it: the 11-line sample cut into variables (by position, or by a delimiter), optionally a
-// description file laid over it, the records written, the base scan run and its profile written
-// back into the file.
+// kvmine build: the builder's "Create Mining File" without a window (RawImport), its steps'
+// failures turned into the tool's one-line errors.
 class MiningBuild {
   public:
-    struct Settings {
-        std::string RawFile;
-        std::string MiningFile;
-        std::string LayoutFile;  // a description file (.mdf); empty: the sample's own cut
-        char Delimiter = 0;      // ',', '\t' or ' ' for delimited input; 0: fixed columns
-        bool FirstLineNames = false;
-    };
+    using Settings = RawImport::Settings;
 
     struct Summary {
         int Records = 0;
@@ -25,9 +19,6 @@ class MiningBuild {
         std::string Warning;
     };
 
-    // Writes Settings.MiningFile under a temporary name and renames it into place only when the
-    // scan and the profile update succeeded. Throws MineFailure (nothing left behind) when the
-    // raw file cannot be cut, the description file is refused, or writing or scanning fails or
-    // is cancelled. progress may be null.
+    // Throws MineFailure (nothing left behind). progress may be null.
     static Summary Run(const Settings& settings, Progress* progress);
 };

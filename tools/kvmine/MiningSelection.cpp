@@ -20,8 +20,8 @@ std::vector<std::string> MiningSelection::Select(const std::string& path,
         throw MineFailure(path, problem);
     if (!MiningVariables::Fits(*file, profile, variables))
         throw MineFailure(path, "its option block has no room for the mining variables");
-    ClearCollectedMessages();
+    CollectedMessages::ClearInstalled();
     if (MiningVariables::Select(*file, variables) != 0)
-        throw MineFailure(path, LastMessageOr(WriteBackFailure()));
+        throw MineFailure(path, CollectedMessages::LastInstalledOr(WriteBackFailure()));
     return MiningVariables::Names(profile, variables);
 }

@@ -13,9 +13,4 @@ class MiningSelection {
     // MineFailure.
     static std::vector<std::string> Select(const std::string& path,
                                            const std::vector<std::string>& names);
-
-    // The stored mining variables, for the tool's train command.
-    static std::vector<int> Read(const Options& options, const Profile& profile) {
-        return MiningVariables::Read(options, profile);
-    }
 };

@@ -1,10 +1,11 @@
 #include "tools/kvmine/ProfileFilters.h"
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
 
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/FilterSequence.h"
+#include "classlib/mining/FilterSetting.h"
 #include "classlib/mining/MiningVariables.h"
 #include "classlib/mining/Profile.h"
 #include "tools/kvmine/MineFailure.h"
@@ -18,26 +19,33 @@ std::string Quoted(const std::string& name) {
 
 int FindFilterVariable(const Profile& profile, const std::string& name, const std::string& path) {
     const int index = MiningVariables::Find(profile, name);
-    if (index < 0)
-        throw MineFailure(path, "no variable named " + Quoted(name));
-    // The rescan reads a limit's variable as a number and refuses a limit on text.
-    if (!Profile::IsNumeric(profile.GetType(index))) {
-        throw MineFailure(path, Quoted(profile.GetName(index)) +
-                                    " is not numeric; filters apply to numeric variables only");
+    switch (FilterSetting::CheckVariable(profile, index)) {
+        case FilterSetting::Problem::None:
+            return index;
+        case FilterSetting::Problem::NotNumeric:
+            throw MineFailure(path, Quoted(profile.GetName(index)) +
+                                        " is not numeric; filters apply to numeric variables only");
+        default:
+            throw MineFailure(path, "no variable named " + Quoted(name));
     }
-    return index;
+}
+
+double Limit(double value, const char* which, const std::string& name, const std::string& path) {
+    if (!FilterSetting::IsLimit(value))
+        throw MineFailure(
+            path, std::string("the limit ") + which + " for " + Quoted(name) + " is no number");
+    return value;
 }
 
 ProfileFilters::Summary RunFilters(BdfFile& file, Progress* progress) {
-    RequireScannedProfile(file);
     Profile& profile = *file.GetProfile();
     const std::string& path = file.FileName();
-    ClearCollectedMessages();
+    CollectedMessages::ClearInstalled();
     switch (FilterSequence::Run(file, progress)) {
         case FilterSequence::Result::Done:
             break;
         case FilterSequence::Result::InUse:
-            throw MineFailure(path, LastMessageOr(BDF_IN_USE_MESSAGE));
+            throw MineFailure(path, CollectedMessages::LastInstalledOr(BDF_IN_USE_MESSAGE));
         case FilterSequence::Result::NotScanned:
             throw MineFailure(path, "its profile has not been scanned completely");
         case FilterSequence::Result::LimitOnText: {
@@ -52,7 +60,7 @@ ProfileFilters::Summary RunFilters(BdfFile& file, Progress* progress) {
         case FilterSequence::Result::ScanStopped:
             throw MineFailure(path, "the adjusted scan was cancelled or failed");
         case FilterSequence::Result::NotWritten:
-            throw MineFailure(path, LastMessageOr(WriteBackFailure()));
+            throw MineFailure(path, CollectedMessages::LastInstalledOr(WriteBackFailure()));
     }
     return {profile.GetLineCount(), profile.GetDeletedCount()};
 }
@@ -69,58 +77,36 @@ ProfileFilters::Summary ProfileFilters::Apply(const std::string& path,
         throw MineFailure(path, "no variable to filter (give --var NAME)");
 
     // Every setting is checked on a copy first, so that a refusal leaves the file as it was.
-    struct Setting {
-        int Index;
-        double Below, Above;
-        int BelowOn, AboveOn;
-        char Action;
-    };
-    std::vector<Setting> settings;
+    std::vector<std::pair<int, FilterSetting>> settings;
     for (const VariableFilter& f : filters) {
         const int index = FindFilterVariable(profile, f.Name, path);
-        Setting* s = nullptr;
-        for (Setting& known : settings) {
-            if (known.Index == index)
-                s = &known;
-        }
-        if (!s) {
-            settings.push_back({index, profile.GetFilterBelow(index), profile.GetFilterAbove(index),
-                                profile.GetFilterBelowSwitch(index),
-                                profile.GetFilterAboveSwitch(index),
-                                profile.GetFilterAction(index)});
-            s = &settings.back();
-        }
+        auto known = std::find_if(settings.begin(), settings.end(),
+                                  [index](const auto& s) { return s.first == index; });
+        if (known == settings.end())
+            known = settings.insert(known, {index, FilterSetting::Stored(profile, index)});
+        FilterSetting& s = known->second;
         if (f.Below) {
-            if (!std::isfinite(*f.Below))
-                throw MineFailure(path, "the limit below for " + Quoted(f.Name) + " is no number");
-            s->Below = *f.Below;
-            s->BelowOn = 1;
+            s.Below = Limit(*f.Below, "below", f.Name, path);
+            s.BelowOn = 1;
         }
         if (f.Above) {
-            if (!std::isfinite(*f.Above))
-                throw MineFailure(path, "the limit above for " + Quoted(f.Name) + " is no number");
-            s->Above = *f.Above;
-            s->AboveOn = 1;
+            s.Above = Limit(*f.Above, "above", f.Name, path);
+            s.AboveOn = 1;
         }
         if (f.Action) {
-            if (*f.Action != 'M' && *f.Action != 'D')
+            if (!FilterSetting::IsAction(*f.Action))
                 throw MineFailure(path, "the filter action must be mean or delete");
-            s->Action = *f.Action;
+            s.Action = *f.Action;
         }
     }
-    for (const Setting& s : settings) {
-        if (s.BelowOn == 1 && s.AboveOn == 1 && !(s.Above > s.Below)) {
-            throw MineFailure(path, "filter of " + Quoted(profile.GetName(s.Index)) +
+    for (const auto& [index, s] : settings) {
+        if (s.CheckLimits() != FilterSetting::Problem::None) {
+            throw MineFailure(path, "filter of " + Quoted(profile.GetName(index)) +
                                         ": the limit above must be greater than the limit below");
         }
     }
-    for (const Setting& s : settings) {
-        profile.SetFilterBelow(s.Index, s.Below);
-        profile.SetFilterAbove(s.Index, s.Above);
-        profile.SetFilterBelowSwitch(s.Index, s.BelowOn);
-        profile.SetFilterAboveSwitch(s.Index, s.AboveOn);
-        profile.SetFilterAction(s.Index, s.Action);
-    }
+    for (const auto& [index, s] : settings)
+        s.Store(profile, index);
     return RunFilters(*file, progress);
 }
 

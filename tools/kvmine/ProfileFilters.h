@@ -5,12 +5,8 @@
 
 class Progress;
 
-// kvmine filter and kvmine rescan: the explorer's filters applied to a mining file. Filter
-// settings live in the profile (per variable: a "Less Than" and a "Greater Than" limit, each
-// with its switch, and the action for a hit or a missing or invalid value: 'M' substitute the
-// mean, 'D' delete the record). Applying them is FilterSequence (rescan, adjusted scan, options
-// and profile written back, under the file's update lock); this class checks the command's
-// settings and turns the sequence's results into the tool's errors.
+// kvmine filter and kvmine rescan: the command's changes merged into the stored settings
+// (FilterSetting) and FilterSequence run, its results turned into the tool's errors.
 class ProfileFilters {
   public:
     // One variable's changes; what is not given stays as stored.
@@ -26,9 +22,8 @@ class ProfileFilters {
         int Deleted = 0;  // records the rescan marked deleted
     };
 
-    // Checks every change first (a name no variable bears, a character variable, a limit that
-    // is not a number, or both limits on with "Greater Than" not above "Less Than" is refused
-    // and nothing changes), then stores the settings and runs Rescan. Throws MineFailure.
+    // Checks every change first (a refusal changes nothing), then stores the settings and runs
+    // the sequence. Throws MineFailure.
     static Summary Apply(const std::string& path, const std::vector<VariableFilter>& filters,
                          Progress* progress);
     // The stored filters applied again, unchanged. Throws MineFailure; a cancelled rescan

@@ -11,17 +11,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// "I", "R", "C", or the type byte of a foreign profile when printable.
 std::string TypeName(int type) {
-    switch (type) {
-        case 'I':
-            return "I";
-        case 'R':
-            return "R";
-        case 'C':
-            return "C";
-        default:
-            return std::string(1, static_cast<char>(type > 32 && type < 127 ? type : '?'));
-    }
+    return std::string(1, static_cast<char>(type > 32 && type < 127 ? type : '?'));
 }
 
 Json VariableJson(const Profile& p, int v) {
@@ -102,10 +94,10 @@ std::string Number(const Json& value, const char* format) {
 nlohmann::ordered_json ProfileReport::Json(const std::string& path) {
     std::unique_ptr<BdfFile> file = OpenMiningFile(path);
     const Profile& profile = *file->GetProfile();
-    const RecordCounts counts = CountRecords(*file);
+    const int deleted = CountDeleted(*file);
     nlohmann::ordered_json report;
     report["line_count"] = profile.GetLineCount();
-    report["deleted_count"] = counts.Deleted;
+    report["deleted_count"] = deleted;
     report["valid_profile"] = profile.GetValidProfile() == 1;
     nlohmann::ordered_json variables = nlohmann::ordered_json::array();
     for (int v = 0; v < profile.GetVariableCount(); ++v)

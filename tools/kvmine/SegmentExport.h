@@ -3,9 +3,8 @@
 
 class Progress;
 
-// kvmine export: the records of one segment, written by the viewer's own "Save Segment..."
-// code (SegmentWriter: columns, or CSV with --csv); this finds and checks the mining file,
-// writes under a temporary name and maps the writer's outcome to the tool's one-line errors.
+// kvmine export: the viewer's own "Save Segment..." (SegmentFile), its outcomes mapped to the
+// tool's one-line errors.
 class SegmentExport {
   public:
     struct Settings {
@@ -23,9 +22,6 @@ class SegmentExport {
         std::string MiningFile;
     };
 
-    // Throws MineFailure: a segment outside 1..the segment count, a mining file that cannot be
-    // found or was not the one the map was made from (its ProcessID or its variables differ),
-    // a record without a cluster number ("The source YDF file has not been processed") or with
-    // one outside the map, or an output that cannot be written (nothing is left behind then).
+    // Throws MineFailure: a segment outside 1..the segment count, or what SegmentFile refuses.
     static Summary Run(const Settings& settings, Progress* progress);
 };

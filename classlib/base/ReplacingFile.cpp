@@ -1,4 +1,4 @@
-#include "tools/kvmine/ReplacingFile.h"
+#include "classlib/base/ReplacingFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "tools/kvmine/MineFailure.h"
+#include "classlib/base/DiagnosticLog.h"
 
 namespace {
 
@@ -39,9 +39,10 @@ ReplacingFile::ReplacingFile(std::string target) : Target_(std::move(target)) {
         fd = ::open(Temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     }
     if (fd < 0) {
-        const std::string reason = std::strerror(errno);
+        Error_ = std::strerror(errno);
+        LogF("ReplacingFile - Unable to create %s: %s\n", Temp_.c_str(), Error_.c_str());
         Temp_.clear();
-        throw MineFailure(Target_, "cannot be written: " + reason);
+        return;
     }
     ::close(fd);
     std::lock_guard lock(PendingMutex);
@@ -56,11 +57,15 @@ ReplacingFile::~ReplacingFile() {
         std::remove(Temp_.c_str());
 }
 
-void ReplacingFile::Commit() {
-    if (std::rename(Temp_.c_str(), Target_.c_str()) != 0)
-        throw MineFailure(Target_, std::string("cannot be written: ") + std::strerror(errno));
+int ReplacingFile::Commit() {
+    if (Temp_.empty() || std::rename(Temp_.c_str(), Target_.c_str()) != 0) {
+        Error_ = Temp_.empty() ? "no temporary file" : std::strerror(errno);
+        LogF("ReplacingFile - Unable to rename %s: %s\n", Target_.c_str(), Error_.c_str());
+        return -1;
+    }
     Committed_ = true;
     Forget(Temp_);
+    return 0;
 }
 
 void ReplacingFile::RemovePending() {
