@@ -75,11 +75,13 @@ VisMain::~VisMain() {
 // ---- Start ----
 
 std::string VisMain::Start(std::string_view commandLine) {
-    const std::string base = Directory(BASE_DIRECTORY);
-    if (base.empty())
+    std::string base = Directory(BASE_DIRECTORY);
+    if (base.empty()) {
         WriteLog("Visualizer: Unable to find key.\n");
-    else
-        HelpDirectory_ = base + "/docs/help";
+        base = std::filesystem::current_path().string();
+    }
+    // Where the installation puts the help pages, as the other programs find them.
+    HelpDirectory_ = base + "/Help";
     Request_ = LaunchRequest();
     CurrentFile_.clear();
     LogF("Command Line: %s\n", std::string(commandLine).c_str());
