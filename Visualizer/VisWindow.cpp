@@ -6,8 +6,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "Integrator/ButtonArt.h"
-#include "Integrator/PictureButton.h"
+#include "classlib/gui/ButtonArt.h"
+#include "classlib/gui/PictureButton.h"
 #include "Visualizer/NumberDialog.h"
 #include "Visualizer/core/VisLayout.h"
 #include "classlib/gui/AccessibleButton.h"

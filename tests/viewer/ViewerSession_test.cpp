@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <future>
 
-#include "Integrator/PictureButton.h"
+#include "classlib/gui/PictureButton.h"
 #include "Visualizer/NumberDialog.h"
 #include "Visualizer/VisWindow.h"
 #include "classlib/base/Progress.h"
