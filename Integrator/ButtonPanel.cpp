@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "Integrator/ButtonArt.h"
-#include "Integrator/PictureButton.h"
+#include "classlib/gui/ButtonArt.h"
+#include "classlib/gui/PictureButton.h"
 #include "Integrator/core/ControlCenter.h"
 #include "classlib/gui/AccessibleButton.h"
 #include "classlib/gui/CreateNamedFont.h"

@@ -5,7 +5,7 @@
 #include <QMenuBar>
 
 #include "Integrator/AboutDialog.h"
-#include "Integrator/ButtonArt.h"
+#include "classlib/gui/ButtonArt.h"
 #include "Integrator/ButtonPanel.h"
 #include "Integrator/core/ControlCenter.h"
 

@@ -2,24 +2,10 @@
 
 #include <strings.h>
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Format(const char* format, ...) {
-    char buffer[400];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
-}  // namespace
+#include "classlib/base/Routines.h"
 
 std::string ProfileTexts::TypeName(int type) {
     switch (type) {
@@ -35,30 +21,30 @@ std::string ProfileTexts::TypeName(int type) {
 }
 
 std::string ProfileTexts::Count(long value) {
-    return Format("  %ld", value);
+    return FormatText("  %ld", value);
 }
 std::string ProfileTexts::WideCount(long value) {
-    return Format("    %ld", value);
+    return FormatText("    %ld", value);
 }
 std::string ProfileTexts::Statistic(double value) {
-    return Format("  %10.3f", value);
+    return FormatText("  %10.3f", value);
 }
 std::string ProfileTexts::IntExtreme(int value) {
-    return Format("  %10d", value);
+    return FormatText("  %10d", value);
 }
 std::string ProfileTexts::RealExtreme(double value) {
-    return Format("  %f", value);
+    return FormatText("  %f", value);
 }
 std::string ProfileTexts::Limit(double value) {
-    return Format("  %f", value);
+    return FormatText("  %f", value);
 }
 std::string ProfileTexts::Variations(int count) {
-    return Format("  %d", count);
+    return FormatText("  %d", count);
 }
 
 std::string ProfileTexts::Percent(long part, long whole) {
     const double percent = whole < 1 ? 0.0 : double(part) * 100.0 / double(whole);
-    return Format("  %5.2f%%", percent);
+    return FormatText("  %5.2f%%", percent);
 }
 
 std::string ProfileTexts::ListItem(bool mining, const std::string& name, bool withCorrelation,
@@ -67,7 +53,7 @@ std::string ProfileTexts::ListItem(bool mining, const std::string& name, bool wi
     if (!withCorrelation)
         return item;
     const char* tabs = item.size() <= 15 ? "\t\t" : "\t";
-    return item + tabs + Format(correlation < 0 ? "%4.2f" : "%5.2f", correlation);
+    return item + tabs + FormatText(correlation < 0 ? "%4.2f" : "%5.2f", correlation);
 }
 
 std::vector<std::string> ProfileTexts::QuotedSorted(std::vector<std::string> values) {

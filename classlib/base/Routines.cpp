@@ -1,6 +1,7 @@
 #include "classlib/base/Routines.h"
 
 #include <algorithm>
+#include <cstdarg>
 
 #include "classlib/base/Fatal.h"
 
@@ -135,4 +136,18 @@ int GQT(std::FILE* stream, std::string& out) {
         out.push_back(static_cast<char>(c));
     }
     return 0;
+}
+
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? std::size_t(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
 }

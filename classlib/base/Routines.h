@@ -12,6 +12,9 @@
 
 constexpr int MAX_STRING_LENGTH = 5000;
 
+// printf into a string of whatever length the text needs (the window texts and titles).
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Blank-delimited token: returns the offset in text after the token (and its one delimiter).
 std::size_t GetToken(std::string_view text, std::string& out, std::size_t limit);
 // Double-quoted token: returns the offset after the closing quote (or the text's end).

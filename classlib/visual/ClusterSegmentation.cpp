@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "classlib/base/ByteReader.h"
@@ -42,16 +41,6 @@ struct ClusterModule {
 ClusterModule& Module() {
     static ClusterModule* module = new ClusterModule;
     return *module;
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
 }
 
 int NeighborhoodCountOf(const Neuron* n) {
@@ -180,13 +169,14 @@ double ClusterSegmentation::DistanceLocked(int j, int n) const {
     Neuron* cell =
         TheLayer_ && n >= 0 && n < TheLayer_->GetNeuronCount() ? TheLayer_->GetNeuron(n) : nullptr;
     if (!cell)
-        Fatal(1, Format("DispClusters::GetEuclideanDistance() - Invalid NeuronIndex: %d\n", n));
+        Fatal(1, FormatText("DispClusters::GetEuclideanDistance() - Invalid NeuronIndex: %d\n", n));
     if (j < 0 || j >= m.CentroidCount || j >= static_cast<int>(m.Centroids.size())) {
-        Fatal(1, Format("DispClusters::GetEuclideanDistance() - Invalid CentroidIndex: %d\n", j));
+        Fatal(1,
+              FormatText("DispClusters::GetEuclideanDistance() - Invalid CentroidIndex: %d\n", j));
     }
     const std::vector<double>& values = m.Centroids[std::size_t(j)].Values;
     if (cell->GetInputCount() != m.ValueCount || static_cast<int>(values.size()) < m.ValueCount) {
-        Fatal(1, Format("WC: %d  CC: %d\n", cell->GetInputCount(), m.ValueCount));
+        Fatal(1, FormatText("WC: %d  CC: %d\n", cell->GetInputCount(), m.ValueCount));
     }
     double sum = 0.0;
     for (int i = 0; i < m.ValueCount; ++i) {
@@ -287,7 +277,7 @@ int ClusterSegmentation::ShowDivisions(Layer* layer) {
         for (int n = 0; n < CellCount_; ++n) {
             Neuron* cell = layer->GetNeuron(n);
             if (cell->GetInputCount() != m.ValueCount) {
-                Fatal(1, Format("WC: %d  CC: %d\n", cell->GetInputCount(), m.ValueCount));
+                Fatal(1, FormatText("WC: %d  CC: %d\n", cell->GetInputCount(), m.ValueCount));
             }
             for (int i = 0; i < m.ValueCount; ++i)
                 weights.push_back(cell->GetWeight(i));
@@ -367,7 +357,8 @@ int ClusterSegmentation::KMeansProcessing(Layer* layer, int requested, Progress*
     const bool created = MakeCentroids(requested, valueCount, current, best, moduleHasCentroids);
     if (requested < 2) {
         WriteLog("DispClusters::KMeansProcessing - CentroidCount <= 1/n");
-        Fatal(1, Format("DispClusters::KMeansProcessing RequestedSegmentCount: %d\n", requested));
+        Fatal(1,
+              FormatText("DispClusters::KMeansProcessing RequestedSegmentCount: %d\n", requested));
     }
     if (View_)
         View_->BringToTop();
@@ -375,7 +366,7 @@ int ClusterSegmentation::KMeansProcessing(Layer* layer, int requested, Progress*
     if (!created)
         Fatal(1, "GetEuclideanDistance exit\n");
     if (map.MismatchCell >= 0)
-        Fatal(1, Format("WC: %d  CC: %d\n", map.MismatchCount, valueCount));
+        Fatal(1, FormatText("WC: %d  CC: %d\n", map.MismatchCount, valueCount));
 
     KMeansKernel kernel(CellCount_, valueCount, std::move(map.Weights), std::move(map.Counts),
                         map.Limit);
@@ -500,7 +491,8 @@ std::string ClusterSegmentation::LocateRegionLocked(int j) {
     if (study && !BaseVisual_->Segments.empty() && BaseVisual_->Segments[0].SelectedTotals[0] > 0) {
         percent = static_cast<double>(samples) / BaseVisual_->Segments[0].SelectedTotals[0] * 100.0;
     }
-    return Format("Cells: %d, Samples: %ld,  %5.2f %%", cells, static_cast<long>(samples), percent);
+    return FormatText("Cells: %d, Samples: %ld,  %5.2f %%", cells, static_cast<long>(samples),
+                      percent);
 }
 
 std::string ClusterSegmentation::LocateRegion(int j) {

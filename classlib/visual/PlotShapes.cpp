@@ -1,6 +1,5 @@
 #include "classlib/visual/PlotShapes.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -13,13 +12,4 @@ constexpr int PALETTE_SIZE = sizeof PALETTE / sizeof PALETTE[0];
 PlotColor PaletteColor(int i) {
     const int k = i % PALETTE_SIZE;
     return PALETTE[k < 0 ? k + PALETTE_SIZE : k];
-}
-
-std::string FormatText(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
 }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "classlib/base/Routines.h"
+
 // What the visualizer's windows paint, in client pixels, as the Qt-free arithmetic hands it to
 // them. A rectangle covers X .. X + Width - 1 and Y .. Y + Height - 1; a text's Y is the top of
 // its line, and Anchor says whether X is its left end, its centre or its right end.
@@ -47,6 +49,3 @@ constexpr PlotColor PLOT_CELL_BRUSH{240, 240, 240};
 
 // Slice and bar palette of the segment and variable windows; item i uses colour i mod 9.
 PlotColor PaletteColor(int i);
-
-// printf into a std::string (the windows' label formats are printf formats).
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -9,7 +9,7 @@
 #include "ClassBuilder/core/BuilderController.h"
 #include "Integrator/ButtonPanel.h"
 #include "Integrator/IntegratorWindow.h"
-#include "Integrator/PictureButton.h"
+#include "classlib/gui/PictureButton.h"
 #include "Integrator/core/ControlCenter.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/Registry.h"

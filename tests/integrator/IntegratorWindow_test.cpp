@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "Integrator/AboutDialog.h"
-#include "Integrator/ButtonArt.h"
+#include "classlib/gui/ButtonArt.h"
 #include "Integrator/ButtonPanel.h"
-#include "Integrator/PictureButton.h"
+#include "classlib/gui/PictureButton.h"
 #include "Integrator/core/ControlCenter.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"

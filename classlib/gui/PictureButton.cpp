@@ -1,4 +1,4 @@
-#include "Integrator/PictureButton.h"
+#include "classlib/gui/PictureButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

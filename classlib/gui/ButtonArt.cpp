@@ -1,4 +1,4 @@
-#include "Integrator/ButtonArt.h"
+#include "classlib/gui/ButtonArt.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,0 +1,122 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "classlib/base/JobRunner.h"
+#include "classlib/base/LaunchProtocol.h"
+#include "classlib/visual/VisFile.h"
+
+class CommandTarget;
+class Launcher;
+class VisStudy;
+class VisView;
+
+// The visualizer without its widgets: the open visualization file and its cluster study, the
+// menu commands, the automatic segmentation on the job runner and the records of one segment
+// written as text. It reaches the screen only through VisView, the user through Messages() and
+// Chooser(), other programs through the Launcher; the segmentation's end comes back as command
+// 1028 through the CommandTarget and the window hands it to HandleCommand.
+class VisMain {
+  public:
+    // Menu commands.
+    static constexpr int CMD_OPEN = 40007;
+    static constexpr int CMD_SAVE = 40010;
+    static constexpr int CMD_SAVE_AS = 40004;
+    static constexpr int CMD_MANUAL_SEGMENT = 40018;
+    static constexpr int CMD_AUTO_SEGMENT = 40008;
+    static constexpr int CMD_REDISPLAY = 40009;
+    static constexpr int CMD_SAVE_SEGMENT = 40012;
+    static constexpr int CMD_EXIT = 40005;
+    static constexpr int CMD_SORTED = 40011;
+    static constexpr int CMD_ERROR_PLOT = 40013;
+    static constexpr int CMD_HELP = 40016;
+    // Window messages: the dialogs' answers, the start-up open and the segmentation's end.
+    static constexpr int MSG_SEGMENT_COUNT = 1025;
+    static constexpr int MSG_OPEN_CURRENT = 1026;
+    static constexpr int MSG_WRITE_SEGMENT = 1027;
+
+    static constexpr int MAX_SEGMENTS = 40;
+    // Command-line words longer than this are refused.
+    static constexpr std::size_t COMMAND_WORD_CAPACITY = 400;
+    static constexpr const char* TITLE = "Visualize Network";
+    static constexpr const char* HELP_PAGE = "VisualizerHome.htm";
+    static constexpr const char* NO_FILE = "No Visualization File Has Been Opened";
+    static constexpr const char* BUSY = "The automatic segmentation is still running.";
+
+    VisMain(VisView& view, Launcher& launcher, CommandTarget* notify);
+    ~VisMain();
+    VisMain(const VisMain&) = delete;
+    VisMain& operator=(const VisMain&) = delete;
+
+    // Program start: the help directory and the command line (its arguments joined with
+    // blanks). Returns the file to open once the window is shown (message 1026), or "".
+    std::string Start(std::string_view commandLine);
+    // Reads a visualization file; an empty path asks for one. 0 when read, 1 when the user
+    // cancelled the choice, -1 when the file was refused (the user was told); the last two
+    // change nothing. fromCommandLine: the title names the program as well.
+    int OpenFile(const std::string& path, bool fromCommandLine);
+    // Menu commands, the dialogs' messages (1025, 1027 with their number) and 1028.
+    void HandleCommand(int command, long parameter = 0);
+    // Builds the cluster study of the current segmentation and shows it with the map.
+    void Redisplay();
+
+    // The dialogs' "OK" with the field's text: true when the dialog may close (the number was
+    // accepted and its message handled), false after a message when it stays.
+    bool SegmentCountEntered(const std::string& field);
+    bool SegmentIdEntered(const std::string& field);
+
+    // "Save As..."'s rule: ".bvf" appended unless the name ends in it (case counts).
+    static std::string WithBvfExtension(const std::string& name);
+
+    // Exit and the window's close: waits for a segmentation still running, then may close.
+    bool MayClose();
+    // After the window closed: starts the return program (this process is replaced). 0 without
+    // one, -1 when the start failed.
+    int Leave();
+
+    bool FileShown() const { return FileShown_; }
+    bool Sorted() const { return Sorted_; }
+    bool Segmenting() const { return Jobs_.IsBusy() || Segmenting_; }
+    int SegmentCount() const { return SegmentCount_; }
+    const std::string& CurrentFile() const { return CurrentFile_; }
+    const std::string& ReturnName() const { return Request_.ReturnName; }
+    const std::string& HelpDirectory() const { return HelpDirectory_; }
+    // The mining file "Save Segment..." reads, as located.
+    const std::string& MiningFile() const { return File_.MiningFilePath; }
+    VisFile& File() { return File_; }
+    VisStudy* Study() const { return Study_.get(); }
+    // Waits for a segmentation still running.
+    void WaitForSegmentation() { Jobs_.Wait(); }
+
+  private:
+    bool ReadCommandLine(std::string_view commandLine);
+    bool RefuseWithoutFile();
+    bool RefuseWhileSegmenting();
+    void AutoSegment();
+    void StartSegmentation(long count);
+    void SegmentationDone(long result);
+    void ManualSegment();
+    void ToggleSorted();
+    void Save(bool ask);
+    void SaveSegment();
+    std::string ResolveMiningFile() const;
+    void WriteSegment(long segment);
+    void Help();
+
+    VisView& View_;
+    Launcher& Launcher_;
+    CommandTarget* Notify_;
+    LaunchRequest Request_;
+    std::string HelpDirectory_;
+    std::string CurrentFile_;
+    std::string StartFile_;  // named on the command line
+    bool FileShown_ = false;
+    bool Sorted_ = false;
+    bool Segmenting_ = false;
+    int SegmentCount_ = 0;
+    VisFile File_;
+    std::unique_ptr<VisStudy> Study_;
+    // Last member: destroyed first, so a segmentation still running finds the map whole.
+    JobRunner Jobs_;
+};

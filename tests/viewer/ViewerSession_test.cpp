@@ -1,0 +1,240 @@
+// The visualizer's window end to end on the demo file: open, automatic segmentation on the
+// job runner (and what is refused while it runs), redisplay, sorting, save and reopen, manual
+// segmentation, the records of one segment against the batch tool's export, help and exit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+
+#include "classlib/gui/PictureButton.h"
+#include "Visualizer/NumberDialog.h"
+#include "Visualizer/VisWindow.h"
+#include "classlib/base/Progress.h"
+#include "classlib/base/Registry.h"
+#include "classlib/gui/CommandEvent.h"
+#include "classlib/gui/data/MapViewWindow.h"
+#include "classlib/gui/data/StudyWindow.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Shown = std::vector<std::pair<std::string, std::string>>;
+
+// Holds the first segmentation at its first report until released, so that what the window
+// refuses meanwhile is seen while the job surely runs.
+struct GateProgress : Progress {
+    int SetTitle(const std::string&) override { return 0; }
+    int SetItemLabel(const std::string&) override { return 0; }
+    int SetItemText(const std::string&) override {
+        if (!Held.exchange(true)) {
+            Entered.set_value();
+            Release.get_future().wait();
+        }
+        return 0;
+    }
+    void MakeVisible(int) override {}
+    std::atomic<bool> Held{false};
+    std::promise<void> Entered;
+    std::promise<void> Release;
+};
+
+struct Session {
+    Session() {
+        std::filesystem::copy_file(KOLVANE_SOURCE_DIR "/data/demo.bvf", Bvf);
+        std::filesystem::copy_file(KOLVANE_SOURCE_DIR "/data/demo.ydf",
+                                   Box.Work().File("demo.ydf"));
+        SetCurrentProgress(&Gate);
+    }
+    ~Session() { SetCurrentProgress(nullptr); }
+    void Trigger(int command) { Window.MenuAction(command)->trigger(); }
+    void Open() {
+        Window.Core().Start("\"RETURN_NAME\" \"/opt/kolvane/Kolvane\" \"CURRENT_FILE\" \"" + Bvf +
+                            "\"");
+        Window.show();
+        PostCommandEvent(&Window, VisMain::MSG_OPEN_CURRENT);
+        QTRY_VERIFY(Window.Core().FileShown());
+    }
+    void AutoSegment(int count) {
+        Trigger(VisMain::CMD_AUTO_SEGMENT);
+        NumberDialog* dialog = Window.SegmentDialog();
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->Field()->text().toInt(), Window.Core().SegmentCount());
+        dialog->Field()->setText(QString::number(count));
+        dialog->Ok();
+        EXPECT_FALSE(dialog->isVisible());
+    }
+
+    Sandbox Box;
+    RecordingMessages Messages;
+    ScriptedChooser Chooser;
+    RecordingLauncher Launcher;
+    GateProgress Gate;
+    const std::string Bvf = Box.Work().File("demo.bvf");
+    VisWindow Window{Launcher};
+};
+
+std::vector<int> Gids(const VisFile& file) {
+    std::vector<int> gids;
+    for (int n = 0; n < file.Side * file.Side; ++n)
+        gids.push_back(file.Kohonen->GetNeuron(n)->GetGID());
+    return gids;
+}
+
+}  // namespace
+
+TEST(ViewerSession, OpenSegmentSaveReopenAndSaveSegment) {
+    Session s;
+    s.Open();
+    VisWindow& w = s.Window;
+    EXPECT_EQ(w.windowTitle().toStdString(), "Visualize Network (" + s.Bvf + ")");
+    EXPECT_TRUE(w.Picture()->isHidden());
+    EXPECT_TRUE(w.MenuAction(VisMain::CMD_SAVE_SEGMENT)->isEnabled());
+    ASSERT_NE(w.Results(), nullptr);
+    EXPECT_TRUE(w.Results()->isVisible());
+    EXPECT_TRUE(w.MapView()->isVisible());
+    // The grid fills the client area less 5 and 10: the background shows below it.
+    const QImage client = w.centralWidget()->grab().toImage();
+    EXPECT_EQ(client.pixelColor(client.width() - 2, client.height() - 3), VisWindow::BACKGROUND);
+    EXPECT_EQ(w.Results()->width(), client.width() - 5);
+
+    // Saved right after the open, the file is what the library writes for the file read:
+    // showing it changed nothing.
+    s.Chooser.Answers = {s.Box.Work().File("asis")};
+    s.Trigger(VisMain::CMD_SAVE_AS);
+    {
+        VisFile read;
+        ASSERT_EQ(read.Read(KOLVANE_SOURCE_DIR "/data/demo.bvf"), 0);
+        ASSERT_EQ(read.Write(s.Box.Work().File("library.bvf")), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(s.Box.Work().File("asis.bvf")),
+              ReadFileBytes(s.Box.Work().File("library.bvf")));
+    EXPECT_EQ(s.Window.Core().CurrentFile(), s.Bvf);
+
+    s.AutoSegment(5);
+    s.Gate.Entered.get_future().wait();
+    ASSERT_TRUE(w.Core().Segmenting());
+    s.Messages.Shown.clear();
+    for (int command : {VisMain::CMD_OPEN, VisMain::CMD_MANUAL_SEGMENT, VisMain::CMD_REDISPLAY,
+                        VisMain::CMD_SAVE, VisMain::CMD_SAVE_SEGMENT, VisMain::CMD_AUTO_SEGMENT})
+        s.Trigger(command);
+    const std::pair<std::string, std::string> busy{VisMain::BUSY, "Note"};
+    EXPECT_EQ(s.Messages.Shown, Shown(6, busy));
+    EXPECT_TRUE(s.Chooser.Calls.size() == 1u);  // no open dialog was shown
+    s.Gate.Release.set_value();
+    QTRY_VERIFY(!w.Core().Segmenting());
+    EXPECT_EQ(w.Core().File().Clusters->GetSegmentCount(), 5);
+    EXPECT_EQ(w.Core().SegmentCount(), 5);
+
+    s.Trigger(VisMain::CMD_REDISPLAY);
+    ASSERT_NE(w.Results(), nullptr);
+    EXPECT_TRUE(w.Results()->isVisible());
+    s.Trigger(VisMain::CMD_SORTED);
+    EXPECT_TRUE(w.MenuAction(VisMain::CMD_SORTED)->isChecked());
+    EXPECT_TRUE(w.Core().Sorted());
+
+    // Saved and read again: the same map, header and study, with the new segmentation.
+    const std::vector<int> segmented = Gids(w.Core().File());
+    s.Messages.Shown.clear();
+    s.Trigger(VisMain::CMD_SAVE);
+    EXPECT_TRUE(s.Messages.Shown.empty());
+    {
+        VisFile again;
+        ASSERT_EQ(again.Read(s.Bvf), 0);
+        EXPECT_EQ(again.Clusters->GetSegmentCount(), 5);
+        EXPECT_EQ(Gids(again), segmented);
+        VisFile original;
+        ASSERT_EQ(original.Read(KOLVANE_SOURCE_DIR "/data/demo.bvf"), 0);
+        EXPECT_EQ(again.MiningFilePath, original.MiningFilePath);
+        EXPECT_EQ(again.MiningNames, original.MiningNames);
+        EXPECT_EQ(again.MiningIndexes, original.MiningIndexes);
+        EXPECT_EQ(again.Side, original.Side);
+    }
+    std::filesystem::copy_file(s.Bvf, s.Box.Work().File("five.bvf"));
+
+    // Manual segmentation, saved and read again.
+    s.Trigger(VisMain::CMD_MANUAL_SEGMENT);
+    EXPECT_EQ(w.Core().SegmentCount(), 2);
+    EXPECT_TRUE(w.Core().File().Clusters->IsManual());
+    s.Trigger(VisMain::CMD_SAVE);
+    ASSERT_EQ(w.Core().OpenFile(s.Bvf, true), 0);
+    EXPECT_EQ(w.Core().SegmentCount(), w.Core().File().Clusters->GetSegmentCount());
+
+    // The records of segment 3 of the five-segment file, as the batch tool writes them.
+    const std::string five = s.Box.Work().File("five.bvf");
+    ASSERT_EQ(w.Core().OpenFile(five, false), 0);
+    s.Messages.Shown.clear();
+    s.Trigger(VisMain::CMD_SAVE_SEGMENT);
+    NumberDialog* out = w.SegmentOutDialog();
+    ASSERT_TRUE(out->isVisible());
+    EXPECT_EQ(out->Field()->text(), "1");
+    out->Field()->setText("3");
+    const std::string written = s.Box.Work().File("segment3.txt");
+    s.Chooser.Answers = {written};
+    out->Ok();
+    EXPECT_FALSE(out->isVisible());
+    ASSERT_EQ(s.Messages.Shown.size(), 1u);
+    EXPECT_EQ(s.Messages.Shown[0].second, "Note");
+    EXPECT_NE(s.Messages.Shown[0].first.find(" records written"), std::string::npos);
+    const std::string reference = s.Box.Work().File("reference.txt");
+    const std::string command = std::string(KVMINE_PROGRAM) + " export '" + five +
+                                "' --segment 3 -o '" + reference + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(written), ReadFileBytes(reference));
+    EXPECT_FALSE(ReadFileBytes(written).empty());
+
+    // Help opens the page in the browser; Exit hands over to the return program.
+    s.Launcher.Calls.clear();
+    s.Trigger(VisMain::CMD_HELP);
+    ASSERT_EQ(s.Launcher.Calls.size(), 1u);
+    EXPECT_FALSE(s.Launcher.Calls[0].Replace);
+    EXPECT_EQ(s.Launcher.Calls[0].Args,
+              std::vector<std::string>{w.Core().HelpDirectory() + "/VisualizerHome.htm"});
+    s.Trigger(VisMain::CMD_EXIT);
+    EXPECT_FALSE(w.isVisible());
+    w.Core().Leave();
+    ASSERT_EQ(s.Launcher.Calls.size(), 2u);
+    EXPECT_TRUE(s.Launcher.Calls[1].Replace);
+    EXPECT_EQ(s.Launcher.Calls[1].Path, "/opt/kolvane/Kolvane");
+}
+
+TEST(ViewerSession, MiningFileIsLocatedAgainAndCheckedBeforeTheSegmentDialog) {
+    Session s;
+    std::filesystem::remove(s.Box.Work().File("demo.ydf"));
+    s.Open();
+    // Not beside the file nor in the input directory: the user is asked to locate it.
+    const std::string elsewhere = s.Box.Work().File("moved.ydf");
+    std::filesystem::copy_file(KOLVANE_SOURCE_DIR "/data/demo.ydf", elsewhere);
+    s.Messages.Answers = {Answer::Yes};
+    s.Chooser.Answers = {elsewhere};
+    s.Trigger(VisMain::CMD_SAVE_SEGMENT);
+    ASSERT_EQ(s.Messages.Asked.size(), 1u);
+    EXPECT_EQ(s.Messages.Asked[0].second, "Note");
+    EXPECT_EQ(s.Messages.Asked[0].first.rfind("Error opening data file:\r ", 0), 0u);
+    EXPECT_EQ(s.Window.Core().MiningFile(), elsewhere);
+    EXPECT_TRUE(s.Window.SegmentOutDialog()->isVisible());
+    s.Window.SegmentOutDialog()->hide();
+
+    // A mining file made for another map is refused by the identity check.
+    s.Window.Core().File().TheProfile->SetProcessID(
+        s.Window.Core().File().TheProfile->GetProcessID() + 1);
+    s.Messages.Shown.clear();
+    s.Trigger(VisMain::CMD_SAVE_SEGMENT);
+    EXPECT_EQ(s.Messages.Shown,
+              Shown({{"File: " + elsewhere +
+                          " is not the Mining File that was used to create this visualization",
+                      "Note"}}));
+    EXPECT_FALSE(s.Window.SegmentOutDialog()->isVisible());
+
+    // A save that cannot be written leaves the file as it was and says so.
+    const std::vector<std::uint8_t> saved = ReadFileBytes(s.Bvf);
+    const std::string nowhere = s.Box.Work().File("no such folder/x.bvf");
+    s.Chooser.Answers = {nowhere};
+    s.Messages.Shown.clear();
+    s.Trigger(VisMain::CMD_SAVE_AS);
+    EXPECT_EQ(s.Messages.Shown, Shown({{"Unable to save file: " + nowhere, "Note"}}));
+    EXPECT_EQ(ReadFileBytes(s.Bvf), saved);
+}
