@@ -12,7 +12,9 @@
 #include <QTimer>
 
 #include "ClassProfile/ControlPane.h"
+#include "ClassProfile/FrequencyDefineWindow.h"
 #include "ClassProfile/LimitValidator.h"
+#include "ClassProfile/ScatterDefineWindow.h"
 #include "ClassProfile/VariableListDelegate.h"
 #include "classlib/base/DiagnosticLog.h"
 #include "classlib/gui/CommandEvent.h"
@@ -71,13 +73,34 @@ void ProfileWindow::BuildMenu() {
         connect(action, &QAction::triggered, this, [this, command] {
             if (command == EXIT)
                 close();
+            else if (command == FREQUENCY_PLOT)
+                OpenFrequencyPlot();
+            else if (command == SCATTER_PLOT)
+                OpenScatterPlot();
             else
                 Core_.HandleCommand(command);
         });
     }
-    // The plot windows are not part of this program yet: their commands stay greyed.
-    Actions_[SCATTER_PLOT]->setEnabled(false);
-    Actions_[FREQUENCY_PLOT]->setEnabled(false);
+}
+
+void ProfileWindow::OpenFrequencyPlot() {
+    if (FrequencyDefine_ || !Core_.HasProfile())
+        return;
+    FrequencyDefine_ = new FrequencyDefineWindow(*Core_.GetProfile(), Core_.CurrentFile(), this);
+    FrequencyDefine_->show();
+}
+
+void ProfileWindow::OpenScatterPlot() {
+    if (ScatterDefine_ || !Core_.HasProfile())
+        return;
+    ScatterDefine_ = new ScatterDefineWindow(*Core_.GetProfile(), Core_.CurrentFile(), this);
+    ScatterDefine_->show();
+}
+
+void ProfileWindow::ClosePlots() {
+    // Deleted at once, with their plots: the profile they read goes with the file.
+    delete FrequencyDefine_.data();
+    delete ScatterDefine_.data();
 }
 
 ControlPane* ProfileWindow::MakeSideWindow(const std::vector<ControlSpec>& table, int width,
@@ -256,8 +279,13 @@ void ProfileWindow::SetStrings(const std::string& count, const std::vector<std::
 }
 
 void ProfileWindow::SetScanRunning(bool running) {
-    for (int command : {OPEN_FILE, UPDATE_FILE, RESCAN_FILE})
+    for (int command : {OPEN_FILE, UPDATE_FILE, RESCAN_FILE, FREQUENCY_PLOT, SCATTER_PLOT})
         Actions_[command]->setEnabled(!running);
+    // A plot would read the file the scan is rewriting.
+    for (QWidget* w :
+         {static_cast<QWidget*>(FrequencyDefine_), static_cast<QWidget*>(ScatterDefine_)})
+        if (w)
+            w->setEnabled(!running);
     Screen_->setEnabled(!running);
     Filter_->setEnabled(!running);
 }

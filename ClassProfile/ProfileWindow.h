@@ -2,9 +2,12 @@
 #include <QEvent>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 #include <memory>
 
+#include "ClassProfile/FrequencyDefineWindow.h"
+#include "ClassProfile/ScatterDefineWindow.h"
 #include "ClassProfile/core/ProView.h"
 #include "ClassProfile/core/ProfileLayout.h"
 #include "ClassProfile/core/ProfileView.h"
@@ -32,6 +35,9 @@ class ProfileWindow : public QMainWindow, public ProfileView {
     QListWidget* VariableList() const;
     QComboBox* MiningList() const;
     QAction* MenuAction(int command) const;
+    // The plots' definition windows while they are open.
+    FrequencyDefineWindow* FrequencyDefine() const { return FrequencyDefine_; }
+    ScatterDefineWindow* ScatterDefine() const { return ScatterDefine_; }
 
     // The main window with the side window that is shown, as the screen would show them.
     QImage Picture();
@@ -61,6 +67,7 @@ class ProfileWindow : public QMainWindow, public ProfileView {
     void SetScanRunning(bool running) override;
     void PostHint() override;
     void CloseWindow() override { close(); }
+    void ClosePlots() override;
 
   protected:
     bool event(QEvent* e) override;
@@ -68,6 +75,8 @@ class ProfileWindow : public QMainWindow, public ProfileView {
 
   private:
     void BuildMenu();
+    void OpenFrequencyPlot();
+    void OpenScatterPlot();
     void ConnectScreen();
     ControlPane* MakeSideWindow(const std::vector<ControlSpec>& table, int width, int height,
                                 const char* title, const char* name);
@@ -80,4 +89,6 @@ class ProfileWindow : public QMainWindow, public ProfileView {
     ControlPane* Filter_ = nullptr;
     ControlPane* Strings_ = nullptr;
     std::map<int, QAction*> Actions_;
+    QPointer<FrequencyDefineWindow> FrequencyDefine_;
+    QPointer<ScatterDefineWindow> ScatterDefine_;
 };

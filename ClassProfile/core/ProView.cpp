@@ -143,6 +143,7 @@ int ProView::OpenFile(const std::string& name) {
 }
 
 void ProView::InitVars() {
+    View_.ClosePlots();
     Profile_ = nullptr;
     MiningSelection_.clear();
     CurrentVariable_ = 0;

@@ -40,4 +40,6 @@ class ProfileView {
     virtual void PostHint() = 0;
     // Closes the main window as "Exit" does (asking ProView::MayClose again).
     virtual void CloseWindow() = 0;
+    // Closes the plot windows, which read the file being put aside.
+    virtual void ClosePlots() {}
 };

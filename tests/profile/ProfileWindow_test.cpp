@@ -65,8 +65,8 @@ TEST_F(ProfileWindowTest, WindowMenuAndControlsAreAsLaidOut) {
         captions << a->text();
     EXPECT_EQ(captions, QStringList({"Open File...", "Update File", "Exit", "Rescan File",
                                      "Scatter Plot", "Frequency Plot", "Help"}));
-    EXPECT_FALSE(Window.MenuAction(SCATTER_PLOT)->isEnabled());
-    EXPECT_FALSE(Window.MenuAction(FREQUENCY_PLOT)->isEnabled());
+    EXPECT_TRUE(Window.MenuAction(SCATTER_PLOT)->isEnabled());
+    EXPECT_TRUE(Window.MenuAction(FREQUENCY_PLOT)->isEnabled());
 
     // Every control is there, where the layout puts it, named for assistive tools.
     const struct {

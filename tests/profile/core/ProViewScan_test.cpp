@@ -43,21 +43,6 @@ class CommandQueue : public CommandTarget {
     std::deque<Queued> Commands_;
 };
 
-// Output of a command and its exit status.
-std::string RunCommand(const std::string& command, int& status) {
-    std::string out;
-    if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        status = pclose(pipe);
-    } else {
-        status = -1;
-    }
-    return out;
-}
-
 class ProViewScanTest : public ::testing::Test {
   protected:
     void Open(int records) {

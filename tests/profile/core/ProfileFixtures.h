@@ -1,6 +1,7 @@
 #pragma once
 // Mining files for the explorer's tests: written through BdfWriter, base-scanned as the
 // builder leaves them, with the mining-variable options the test wants.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,4 +47,19 @@ inline int WriteExplorerFile(const std::string& path, int records,
     if (WriteMiningFile(path, ExplorerColumns(), records, ExplorerRow, nullptr, options) != 0)
         return -1;
     return records > 0 ? BaseScan(path) : 0;
+}
+
+// Output of a command and its exit status.
+inline std::string RunCommand(const std::string& command, int& status) {
+    std::string out;
+    if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        status = pclose(pipe);
+    } else {
+        status = -1;
+    }
+    return out;
 }
