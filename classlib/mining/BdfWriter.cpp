@@ -94,7 +94,9 @@ void BdfWriter::PutChar(std::string_view text, int length, char status) {
         const std::size_t width = std::size_t(length);
         const std::size_t kept = std::min(text.size(), width - 1);
         std::uint8_t* at = Reserve(width);
-        std::memcpy(at, text.data(), kept);
+        // An empty view may carry no pointer at all, which memcpy must never see.
+        if (kept > 0)
+            std::memcpy(at, text.data(), kept);
         std::memset(at + kept, 0, width - kept);
     }
     AppendTail(status);
