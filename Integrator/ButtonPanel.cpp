@@ -3,11 +3,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "classlib/gui/ButtonArt.h"
-#include "classlib/gui/PictureButton.h"
 #include "Integrator/core/ControlCenter.h"
 #include "classlib/gui/AccessibleButton.h"
+#include "classlib/gui/ButtonArt.h"
 #include "classlib/gui/CreateNamedFont.h"
+#include "classlib/gui/PictureButton.h"
 
 namespace {
 

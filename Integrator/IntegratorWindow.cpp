@@ -5,9 +5,9 @@
 #include <QMenuBar>
 
 #include "Integrator/AboutDialog.h"
-#include "classlib/gui/ButtonArt.h"
 #include "Integrator/ButtonPanel.h"
 #include "Integrator/core/ControlCenter.h"
+#include "classlib/gui/ButtonArt.h"
 
 IntegratorWindow::IntegratorWindow(ControlCenter& center, QWidget* parent)
     : QMainWindow(parent), Center_(center) {

@@ -6,12 +6,12 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "classlib/gui/ButtonArt.h"
-#include "classlib/gui/PictureButton.h"
 #include "Visualizer/NumberDialog.h"
 #include "Visualizer/core/VisLayout.h"
 #include "classlib/gui/AccessibleButton.h"
+#include "classlib/gui/ButtonArt.h"
 #include "classlib/gui/CommandEvent.h"
+#include "classlib/gui/PictureButton.h"
 #include "classlib/gui/WindowScreenshot.h"
 #include "classlib/gui/data/ClusterWindow.h"
 #include "classlib/gui/data/ErrorPlotWindow.h"

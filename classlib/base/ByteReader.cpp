@@ -1,10 +1,10 @@
 #include "classlib/base/ByteReader.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <bit>
-#include <limits>
 #include <cstring>
-#include <sys/stat.h>
+#include <limits>
 
 static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
 
@@ -20,11 +20,13 @@ std::uint64_t LoadLe64(const std::uint8_t* p) {
 }
 
 void StoreLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
 }
 
 void StoreLe64(std::uint8_t* p, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = std::uint8_t(v >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
 }
 
 }  // namespace
@@ -62,19 +64,23 @@ bool ByteReader::Take(void* out, std::size_t count) {
 
 bool ByteReader::ReadInt32(std::int32_t& value) {
     std::uint8_t b[4];
-    if (!Take(b, 4)) return false;
+    if (!Take(b, 4))
+        return false;
     value = static_cast<std::int32_t>(LoadLe32(b));
     return true;
 }
 
 bool ByteReader::ReadDouble(double& value) {
     std::uint8_t b[8];
-    if (!Take(b, 8)) return false;
+    if (!Take(b, 8))
+        return false;
     value = std::bit_cast<double>(LoadLe64(b));
     return true;
 }
 
-bool ByteReader::ReadBytes(void* out, std::size_t count) { return Take(out, count); }
+bool ByteReader::ReadBytes(void* out, std::size_t count) {
+    return Take(out, count);
+}
 
 bool ByteReader::Skip(std::size_t count) {
     if (Failed_ || count > Remaining_) {
@@ -103,7 +109,8 @@ bool ByteReader::ReadFixedText(std::string& out, std::size_t width) {
 bool ByteReader::ReadCountedText(std::string& out, std::int32_t maxLength, bool withTerminator) {
     out.clear();
     std::int32_t length = 0;
-    if (!ReadInt32(length)) return false;
+    if (!ReadInt32(length))
+        return false;
     if (length < 0 || length > maxLength || std::uint64_t(length) > Remaining_) {
         Failed_ = true;
         return false;
@@ -113,14 +120,17 @@ bool ByteReader::ReadCountedText(std::string& out, std::int32_t maxLength, bool 
         out.clear();
         return false;
     }
-    if (withTerminator || out.find('\0') != std::string::npos) out.resize(std::strlen(out.c_str()));
+    if (withTerminator || out.find('\0') != std::string::npos)
+        out.resize(std::strlen(out.c_str()));
     return true;
 }
 
 void ByteWriter::WriteBytes(const void* data, std::size_t count) {
-    if (count == 0) return;
+    if (count == 0)
+        return;
     if (Stream_) {
-        if (!Failed_ && std::fwrite(data, 1, count, Stream_) != count) Failed_ = true;
+        if (!Failed_ && std::fwrite(data, 1, count, Stream_) != count)
+            Failed_ = true;
     } else {
         Buffer_.append(static_cast<const char*>(data), count);
     }
@@ -139,7 +149,8 @@ void ByteWriter::WriteDouble(double value) {
 }
 
 void ByteWriter::WriteFixedText(const std::string& text, std::size_t width) {
-    if (width == 0) return;
+    if (width == 0)
+        return;
     std::string field(width, '\0');
     std::memcpy(field.data(), text.data(), std::min(text.size(), width - 1));
     WriteBytes(field.data(), width);
@@ -148,5 +159,6 @@ void ByteWriter::WriteFixedText(const std::string& text, std::size_t width) {
 void ByteWriter::WriteCountedText(const std::string& text, bool withTerminator) {
     WriteInt32(static_cast<std::int32_t>(text.size() + (withTerminator ? 1 : 0)));
     WriteBytes(text.data(), text.size());
-    if (withTerminator) WriteBytes("", 1);
+    if (withTerminator)
+        WriteBytes("", 1);
 }

@@ -10,7 +10,7 @@
 // returns false, so a block reader may check once at the end. Nothing here allocates more
 // than the caller asks for, and callers check counts against Remaining() before allocating.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes);
     // Reads from the stream's current position up to its end (the size is taken once, here).
     explicit ByteReader(std::FILE* stream);
@@ -33,7 +33,7 @@ public:
     bool Failed() const { return Failed_; }
     void SetFailed() { Failed_ = true; }
 
-private:
+  private:
     bool Take(void* out, std::size_t count);
 
     std::span<const std::uint8_t> Bytes_;
@@ -46,7 +46,7 @@ private:
 // Little-endian writer into a growing buffer or an open stream. Write failures on a stream
 // stick, like the reader's.
 class ByteWriter {
-public:
+  public:
     ByteWriter() = default;
     explicit ByteWriter(std::FILE* stream) : Stream_(stream) {}
 
@@ -64,7 +64,7 @@ public:
     }
     bool Failed() const { return Failed_; }
 
-private:
+  private:
     std::FILE* Stream_ = nullptr;
     std::string Buffer_;
     bool Failed_ = false;

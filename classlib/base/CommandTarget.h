@@ -3,7 +3,7 @@
 // Where a worker reports its end: a job started with command c posts c on success and c + 1
 // on failure. The programs post an event to their window; tests and kvmine take a callback.
 class CommandTarget {
-public:
+  public:
     virtual ~CommandTarget() = default;
     virtual void PostCommand(int command, long parameter) = 0;
 };

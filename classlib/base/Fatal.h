@@ -6,7 +6,7 @@
 // Thrown instead of ending the process when the code is built for fuzzing, so that the
 // conditions the suite declares fatal are not counted as findings.
 class FatalError : public std::runtime_error {
-public:
+  public:
     FatalError(int code, const std::string& line) : std::runtime_error(line), Code(code) {}
     int Code;
 };

@@ -6,7 +6,7 @@
 // most 499 characters). With option "FILE_MUST_EXIST" the chosen file must exist.
 // Returns 1 with the path replaced, or 0 on cancel with path unchanged.
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     virtual int SelectFile(const std::string& pattern, std::string& path,
                            const std::string& option) = 0;

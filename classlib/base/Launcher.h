@@ -5,7 +5,7 @@
 // Starting other programs. Arguments are passed as given, one argv element each, never
 // through a shell.
 class Launcher {
-public:
+  public:
     virtual ~Launcher() = default;
     // Replaces the calling process; returns -1 only when that failed.
     virtual int ReplaceProcess(const std::string& path, const std::vector<std::string>& args) = 0;

@@ -6,5 +6,9 @@ namespace {
 std::atomic<Progress*> Current{nullptr};
 }
 
-Progress* CurrentProgress() { return Current.load(); }
-void SetCurrentProgress(Progress* progress) { Current.store(progress); }
+Progress* CurrentProgress() {
+    return Current.load();
+}
+void SetCurrentProgress(Progress* progress) {
+    Current.store(progress);
+}

@@ -6,7 +6,7 @@
 namespace {
 
 class StderrMessages final : public UserMessages {
-public:
+  public:
     void ShowMessage(const std::string& text, const std::string& caption) override {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     }
@@ -26,4 +26,6 @@ UserMessages& Messages() {
     return m ? *m : DefaultMessages;
 }
 
-void SetMessages(UserMessages* messages) { Current.store(messages); }
+void SetMessages(UserMessages* messages) {
+    Current.store(messages);
+}

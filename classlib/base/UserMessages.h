@@ -7,11 +7,10 @@ enum class AskButtons { YesNo, YesNoCancel, OkCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
 class UserMessages {
-public:
+  public:
     virtual ~UserMessages() = default;
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
-    virtual Answer Ask(const std::string& text, const std::string& caption,
-                       AskButtons buttons) = 0;
+    virtual Answer Ask(const std::string& text, const std::string& caption, AskButtons buttons) = 0;
 };
 
 // The process-wide instance (never null). SetMessages(nullptr) restores the default.

@@ -9,12 +9,12 @@
 #include <cstdlib>
 
 #include "Integrator/AboutDialog.h"
-#include "classlib/gui/ButtonArt.h"
 #include "Integrator/ButtonPanel.h"
-#include "classlib/gui/PictureButton.h"
 #include "Integrator/core/ControlCenter.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
+#include "classlib/gui/ButtonArt.h"
+#include "classlib/gui/PictureButton.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

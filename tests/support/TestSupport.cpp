@@ -1,18 +1,19 @@
 #include "tests/support/TestSupport.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "classlib/base/Routines.h"
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kolvane-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     Path_ = pattern;
 }
 
@@ -44,7 +45,8 @@ Sandbox::~Sandbox() {
 
 std::string Sandbox::LogText() const {
     std::string path = LogPath();
-    if (!path.empty() && path[0] != '/') path = Work_.File(path);
+    if (!path.empty() && path[0] != '/')
+        path = Work_.File(path);
     return ReadFileText(path);
 }
 

@@ -12,7 +12,7 @@
 
 // A fresh directory under the system's temporary directory, removed with its content.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,14 +20,14 @@ public:
     const std::string& Path() const { return Path_; }
     std::string File(const std::string& name) const { return Path_ + "/" + name; }
 
-private:
+  private:
     std::string Path_;
 };
 
 // Points the settings store at a temporary directory and the process at another one (so the
 // log lands there until a test hands it a directory), and puts everything back afterwards.
 class Sandbox {
-public:
+  public:
     Sandbox();
     ~Sandbox();
     const TempDir& Config() const { return Config_; }
@@ -35,7 +35,7 @@ public:
     // The log's text as written so far, wherever the log is now.
     std::string LogText() const;
 
-private:
+  private:
     TempDir Config_;
     TempDir Work_;
     std::string OldCwd_;
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 class RecordingMessages : public UserMessages {
-public:
+  public:
     RecordingMessages() { SetMessages(this); }
     ~RecordingMessages() override { SetMessages(nullptr); }
     void ShowMessage(const std::string& text, const std::string& caption) override {
@@ -57,7 +57,8 @@ public:
     }
     Answer Ask(const std::string& text, const std::string& caption, AskButtons) override {
         Asked.emplace_back(text, caption);
-        if (Answers.empty()) return Answer::Yes;
+        if (Answers.empty())
+            return Answer::Yes;
         Answer a = Answers.front();
         Answers.pop_front();
         return a;
@@ -68,16 +69,18 @@ public:
 };
 
 class ScriptedChooser : public FileChooser {
-public:
+  public:
     ScriptedChooser() { SetChooser(this); }
     ~ScriptedChooser() override { SetChooser(nullptr); }
     int SelectFile(const std::string& pattern, std::string& path,
                    const std::string& option) override {
         Calls.push_back({pattern, path, option});
-        if (Answers.empty()) return 0;
+        if (Answers.empty())
+            return 0;
         std::string next = Answers.front();
         Answers.pop_front();
-        if (next.empty()) return 0;  // an empty answer is a cancel
+        if (next.empty())
+            return 0;  // an empty answer is a cancel
         path = next;
         return 1;
     }
@@ -89,7 +92,7 @@ public:
 };
 
 class RecordingProgress : public Progress {
-public:
+  public:
     int SetTitle(const std::string& text) override { return Record("title", text); }
     int SetItemLabel(const std::string& text) override { return Record("label", text); }
     int SetItemText(const std::string& text) override { return Record("text", text); }
@@ -103,17 +106,18 @@ public:
     int Updates = 0;
     std::vector<std::pair<std::string, std::string>> Events;
 
-private:
+  private:
     int Record(const char* kind, const std::string& text) {
         Events.emplace_back(kind, text);
         ++Updates;
-        if (CancelAfter >= 0 && Updates >= CancelAfter) Cancelled = 1;
+        if (CancelAfter >= 0 && Updates >= CancelAfter)
+            Cancelled = 1;
         return Cancelled;
     }
 };
 
 class RecordingLauncher : public Launcher {
-public:
+  public:
     struct Call {
         bool Replace;
         std::string Path;

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <future>
 
-#include "classlib/gui/PictureButton.h"
 #include "Visualizer/NumberDialog.h"
 #include "Visualizer/VisWindow.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
 #include "classlib/gui/CommandEvent.h"
+#include "classlib/gui/PictureButton.h"
 #include "classlib/gui/data/MapViewWindow.h"
 #include "classlib/gui/data/StudyWindow.h"
 #include "tests/support/TestSupport.h"
