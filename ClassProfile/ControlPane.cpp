@@ -10,28 +10,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-ControlPane::ControlPane(const std::vector<ControlSpec>& table, int width, int height,
+ControlPane::ControlPane(const std::vector<ControlEntry>& table, int width, int height,
                          QWidget* parent)
     : QWidget(parent) {
     setFixedSize(width, height);
     // Groups first, so that the controls inside them lie above their frames.
-    for (const auto& spec : table) {
-        if (spec.Kind == ControlKind::Group)
-            Create(spec);
+    for (const auto& control : table) {
+        if (control.Kind == ControlKind::Group)
+            Create(control);
     }
-    for (const auto& spec : table) {
-        if (spec.Kind == ControlKind::Group)
+    for (const auto& control : table) {
+        if (control.Kind == ControlKind::Group)
             continue;
-        QWidget* w = Create(spec);
-        if (spec.Id != 0)
-            Controls_[spec.Id] = w;
+        QWidget* w = Create(control);
+        if (control.Id != 0)
+            Controls_[control.Id] = w;
     }
 }
 
-QWidget* ControlPane::Create(const ControlSpec& spec) {
-    const QString caption = QString::fromStdString(spec.Caption);
+QWidget* ControlPane::Create(const ControlEntry& control) {
+    const QString caption = QString::fromStdString(control.Caption);
     QWidget* w = nullptr;
-    switch (spec.Kind) {
+    switch (control.Kind) {
         case ControlKind::Group:
             w = new QGroupBox(caption, this);
             break;
@@ -64,10 +64,10 @@ QWidget* ControlPane::Create(const ControlSpec& spec) {
             w = new QRadioButton(caption, this);
             break;
     }
-    w->setGeometry(spec.Rect.X, spec.Rect.Y, spec.Rect.W, spec.Rect.H);
-    w->setAccessibleName(QString::fromStdString(spec.AccessibleName));
-    if (spec.Id != 0)
-        w->setObjectName(QString::number(spec.Id));
+    w->setGeometry(control.Rect.X, control.Rect.Y, control.Rect.W, control.Rect.H);
+    w->setAccessibleName(QString::fromStdString(control.AccessibleName));
+    if (control.Id != 0)
+        w->setObjectName(QString::number(control.Id));
     return w;
 }
 

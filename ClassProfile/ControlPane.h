@@ -11,7 +11,7 @@
 // named for assistive tools by their captions. Controls are found by their numbers.
 class ControlPane : public QWidget {
   public:
-    ControlPane(const std::vector<ControlSpec>& table, int width, int height,
+    ControlPane(const std::vector<ControlEntry>& table, int width, int height,
                 QWidget* parent = nullptr);
 
     QWidget* Control(int id) const;
@@ -28,7 +28,7 @@ class ControlPane : public QWidget {
     bool GetCheck(int id) const;
 
   private:
-    QWidget* Create(const ControlSpec& spec);
+    QWidget* Create(const ControlEntry& control);
 
     std::map<int, QWidget*> Controls_;
 };

@@ -7,7 +7,7 @@
 #include "ClassProfile/core/PlotLayout.h"
 #include "classlib/mining/Profile.h"
 
-PlotDefineWindow::PlotDefineWindow(const std::vector<ControlSpec>& table, const char* name,
+PlotDefineWindow::PlotDefineWindow(const std::vector<ControlEntry>& table, const char* name,
                                    int plotButton, const Profile& profile, std::string path,
                                    QWidget* owner)
     : ControlPane(table, PlotLayout::Width(), PlotLayout::Height(), owner),

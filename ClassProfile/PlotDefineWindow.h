@@ -16,7 +16,7 @@ class PlotDefineWindow : public ControlPane {
     Q_OBJECT
 
   public:
-    PlotDefineWindow(const std::vector<ControlSpec>& table, const char* name, int plotButton,
+    PlotDefineWindow(const std::vector<ControlEntry>& table, const char* name, int plotButton,
                      const Profile& profile, std::string path, QWidget* owner);
 
     QListWidget* Variables() const;

@@ -103,7 +103,7 @@ void ProfileWindow::ClosePlots() {
     delete ScatterDefine_.data();
 }
 
-ControlPane* ProfileWindow::MakeSideWindow(const std::vector<ControlSpec>& table, int width,
+ControlPane* ProfileWindow::MakeSideWindow(const std::vector<ControlEntry>& table, int width,
                                            int height, const char* title, const char* name) {
     // Own windows, but children of the main window: they stay above it and go with it.
     auto* window = new ControlPane(table, width, height, this);

@@ -78,7 +78,7 @@ class ProfileWindow : public QMainWindow, public ProfileView {
     void OpenFrequencyPlot();
     void OpenScatterPlot();
     void ConnectScreen();
-    ControlPane* MakeSideWindow(const std::vector<ControlSpec>& table, int width, int height,
+    ControlPane* MakeSideWindow(const std::vector<ControlEntry>& table, int width, int height,
                                 const char* title, const char* name);
     void ShowSide(ControlPane* window, bool show);
     ControlPane* PaneOf(int control) const;

@@ -10,47 +10,47 @@ ControlRect Units(int x, int y, int w, int h) {
             L::UnitsToY(y + h) - L::UnitsToY(y)};
 }
 
-ControlSpec Spec(int id, ControlKind kind, const char* caption, const char* name, int x, int y,
-                 int w, int h) {
-    ControlSpec spec;
-    spec.Id = id;
-    spec.Kind = kind;
-    spec.Caption = caption;
-    spec.AccessibleName = *name ? name : caption;
-    spec.Rect = Units(x, y, w, h);
-    return spec;
+ControlEntry Entry(int id, ControlKind kind, const char* caption, const char* name, int x, int y,
+                   int w, int h) {
+    ControlEntry control;
+    control.Id = id;
+    control.Kind = kind;
+    control.Caption = caption;
+    control.AccessibleName = *name ? name : caption;
+    control.Rect = Units(x, y, w, h);
+    return control;
 }
 
 }  // namespace
 
-const std::vector<ControlSpec>& PlotLayout::FrequencyDefinition() {
-    static const std::vector<ControlSpec> table = {
-        Spec(0, ControlKind::Group, "Plot Setup", "", 8, 6, 150, 92),
-        Spec(0, ControlKind::Label, "X-Min", "", 18, 24, 40, 10),
-        Spec(X_MIN, ControlKind::Edit, "", "X-Min", 62, 22, 86, 12),
-        Spec(0, ControlKind::Label, "X-Max", "", 18, 44, 40, 10),
-        Spec(X_MAX, ControlKind::Edit, "", "X-Max", 62, 42, 86, 12),
-        Spec(0, ControlKind::Label, "Bin Count", "", 18, 64, 40, 10),
-        Spec(BIN_COUNT, ControlKind::Edit, "", "Bin Count", 62, 62, 40, 12),
-        Spec(0, ControlKind::Label, "Select Variable", "", 170, 6, 120, 10),
-        Spec(VARIABLES, ControlKind::List, "", "Select Variable", 170, 18, 185, 192),
-        Spec(PLOT, ControlKind::Button, "Plot", "", 18, 120, 56, 16),
-        Spec(CLOSE, ControlKind::Button, "Close", "", 92, 120, 56, 16),
+const std::vector<ControlEntry>& PlotLayout::FrequencyDefinition() {
+    static const std::vector<ControlEntry> table = {
+        Entry(0, ControlKind::Group, "Plot Setup", "", 8, 6, 150, 92),
+        Entry(0, ControlKind::Label, "X-Min", "", 18, 24, 40, 10),
+        Entry(X_MIN, ControlKind::Edit, "", "X-Min", 62, 22, 86, 12),
+        Entry(0, ControlKind::Label, "X-Max", "", 18, 44, 40, 10),
+        Entry(X_MAX, ControlKind::Edit, "", "X-Max", 62, 42, 86, 12),
+        Entry(0, ControlKind::Label, "Bin Count", "", 18, 64, 40, 10),
+        Entry(BIN_COUNT, ControlKind::Edit, "", "Bin Count", 62, 62, 40, 12),
+        Entry(0, ControlKind::Label, "Select Variable", "", 170, 6, 120, 10),
+        Entry(VARIABLES, ControlKind::List, "", "Select Variable", 170, 18, 185, 192),
+        Entry(PLOT, ControlKind::Button, "Plot", "", 18, 120, 56, 16),
+        Entry(CLOSE, ControlKind::Button, "Close", "", 92, 120, 56, 16),
     };
     return table;
 }
 
-const std::vector<ControlSpec>& PlotLayout::ScatterDefinition() {
-    static const std::vector<ControlSpec> table = {
-        Spec(0, ControlKind::Group, "Plot Setup", "", 8, 6, 150, 72),
-        Spec(X_AXIS_CHECK, ControlKind::Check, "X-Axis", "", 18, 22, 40, 12),
-        Spec(X_AXIS, ControlKind::Edit, "", "X-Axis", 62, 22, 86, 12),
-        Spec(Y_AXIS_CHECK, ControlKind::Check, "Y-Axis", "", 18, 44, 40, 12),
-        Spec(Y_AXIS, ControlKind::Edit, "", "Y-Axis", 62, 44, 86, 12),
-        Spec(0, ControlKind::Label, "Select Variables", "", 170, 6, 120, 10),
-        Spec(VARIABLES, ControlKind::List, "", "Select Variables", 170, 18, 185, 192),
-        Spec(PLOT_VARS, ControlKind::Button, "Plot", "", 18, 100, 56, 16),
-        Spec(CLOSE, ControlKind::Button, "Close", "", 92, 100, 56, 16),
+const std::vector<ControlEntry>& PlotLayout::ScatterDefinition() {
+    static const std::vector<ControlEntry> table = {
+        Entry(0, ControlKind::Group, "Plot Setup", "", 8, 6, 150, 72),
+        Entry(X_AXIS_CHECK, ControlKind::Check, "X-Axis", "", 18, 22, 40, 12),
+        Entry(X_AXIS, ControlKind::Edit, "", "X-Axis", 62, 22, 86, 12),
+        Entry(Y_AXIS_CHECK, ControlKind::Check, "Y-Axis", "", 18, 44, 40, 12),
+        Entry(Y_AXIS, ControlKind::Edit, "", "Y-Axis", 62, 44, 86, 12),
+        Entry(0, ControlKind::Label, "Select Variables", "", 170, 6, 120, 10),
+        Entry(VARIABLES, ControlKind::List, "", "Select Variables", 170, 18, 185, 192),
+        Entry(PLOT_VARS, ControlKind::Button, "Plot", "", 18, 100, 56, 16),
+        Entry(CLOSE, ControlKind::Button, "Close", "", 92, 100, 56, 16),
     };
     return table;
 }

@@ -31,8 +31,8 @@ class PlotLayout {
     static int Width() { return ProfileLayout::UnitsToX(DIALOG_WIDTH_UNITS); }
     static int Height() { return ProfileLayout::UnitsToY(DIALOG_HEIGHT_UNITS); }
 
-    static const std::vector<ControlSpec>& FrequencyDefinition();
-    static const std::vector<ControlSpec>& ScatterDefinition();
+    static const std::vector<ControlEntry>& FrequencyDefinition();
+    static const std::vector<ControlEntry>& ScatterDefinition();
     // The up-down control beside the bin count box (its two halves step up and down).
     static ControlRect BinStepper();
 };

@@ -4,45 +4,45 @@ using namespace ProfileControls;
 
 namespace {
 
-ControlSpec Pixel(int id, ControlKind kind, std::string caption, std::string name, int x, int y,
-                  int w, int h) {
-    ControlSpec spec;
-    spec.Id = id;
-    spec.Kind = kind;
-    spec.Caption = std::move(caption);
-    spec.AccessibleName = name.empty() ? spec.Caption : std::move(name);
-    spec.Rect = {x, y, w, h};
-    return spec;
+ControlEntry Pixel(int id, ControlKind kind, std::string caption, std::string name, int x, int y,
+                   int w, int h) {
+    ControlEntry control;
+    control.Id = id;
+    control.Kind = kind;
+    control.Caption = std::move(caption);
+    control.AccessibleName = name.empty() ? control.Caption : std::move(name);
+    control.Rect = {x, y, w, h};
+    return control;
 }
 
 // A control placed in dialog units.
-ControlSpec Unit(int id, ControlKind kind, std::string caption, std::string name, int x, int y,
-                 int w, int h) {
+ControlEntry Unit(int id, ControlKind kind, std::string caption, std::string name, int x, int y,
+                  int w, int h) {
     using L = ProfileLayout;
     return Pixel(id, kind, std::move(caption), std::move(name), L::UnitsToX(x), L::UnitsToY(y),
                  L::UnitsToX(x + w) - L::UnitsToX(x), L::UnitsToY(y + h) - L::UnitsToY(y));
 }
 
-ControlSpec Group(const char* caption, int x, int y, int w, int h) {
+ControlEntry Group(const char* caption, int x, int y, int w, int h) {
     return Unit(0, ControlKind::Group, caption, "", x, y, w, h);
 }
-ControlSpec Label(const char* caption, int x, int y, int w) {
+ControlEntry Label(const char* caption, int x, int y, int w) {
     return Unit(0, ControlKind::Label, caption, "", x, y + 2, w, 10);
 }
-ControlSpec Box(int id, ControlKind kind, const char* name, int x, int y, int w) {
+ControlEntry Box(int id, ControlKind kind, const char* name, int x, int y, int w) {
     return Unit(id, kind, "", name, x, y, w, 12);
 }
 
 // A box and the label left of it, both named by the caption.
-void Field(std::vector<ControlSpec>& t, const char* caption, int id, ControlKind kind, int labelX,
+void Field(std::vector<ControlEntry>& t, const char* caption, int id, ControlKind kind, int labelX,
            int labelW, int boxX, int y, int boxW) {
     t.push_back(Label(caption, labelX, y, labelW));
     t.push_back(Box(id, kind, caption, boxX, y, boxW));
 }
 
-std::vector<ControlSpec> BuildScreen() {
+std::vector<ControlEntry> BuildScreen() {
     using K = ControlKind;
-    std::vector<ControlSpec> t;
+    std::vector<ControlEntry> t;
     t.push_back(Group("File Information", 4, 2, 470, 72));
     Field(t, "File Name", FILE_NAME, K::Value, 10, 40, 56, 14, 412);
     Field(t, "Comments", COMMENTS, K::Edit, 10, 40, 56, 32, 412);
@@ -97,9 +97,9 @@ std::vector<ControlSpec> BuildScreen() {
     return t;
 }
 
-std::vector<ControlSpec> BuildFilter() {
+std::vector<ControlEntry> BuildFilter() {
     using K = ControlKind;
-    std::vector<ControlSpec> t;
+    std::vector<ControlEntry> t;
     t.push_back(Pixel(0, K::Label, "If Variable is:", "", 10, 8, 240, 18));
     t.push_back(Pixel(GREATER_THAN, K::Check, "Greater Than", "", 20, 30, 110, 22));
     t.push_back(Pixel(ABOVE_LIMIT, K::Edit, "", "Greater Than limit", 136, 30, 110, 22));
@@ -112,9 +112,9 @@ std::vector<ControlSpec> BuildFilter() {
     return t;
 }
 
-std::vector<ControlSpec> BuildStrings() {
+std::vector<ControlEntry> BuildStrings() {
     using K = ControlKind;
-    std::vector<ControlSpec> t;
+    std::vector<ControlEntry> t;
     t.push_back(Pixel(0, K::Label, "Variations:", "", 10, 10, 80, 20));
     t.push_back(Pixel(VARIATIONS, K::Value, "", "Variations", 92, 10, 100, 20));
     t.push_back(Pixel(STRINGS_LIST, K::List, "", "Character Strings", 10, 38, 240, 272));
@@ -123,25 +123,25 @@ std::vector<ControlSpec> BuildStrings() {
 
 }  // namespace
 
-const std::vector<ControlSpec>& ProfileLayout::Screen() {
-    static const std::vector<ControlSpec> table = BuildScreen();
+const std::vector<ControlEntry>& ProfileLayout::Screen() {
+    static const std::vector<ControlEntry> table = BuildScreen();
     return table;
 }
 
-const std::vector<ControlSpec>& ProfileLayout::Filter() {
-    static const std::vector<ControlSpec> table = BuildFilter();
+const std::vector<ControlEntry>& ProfileLayout::Filter() {
+    static const std::vector<ControlEntry> table = BuildFilter();
     return table;
 }
 
-const std::vector<ControlSpec>& ProfileLayout::Strings() {
-    static const std::vector<ControlSpec> table = BuildStrings();
+const std::vector<ControlEntry>& ProfileLayout::Strings() {
+    static const std::vector<ControlEntry> table = BuildStrings();
     return table;
 }
 
-const ControlSpec* ProfileLayout::Find(const std::vector<ControlSpec>& table, int id) {
-    for (const auto& spec : table) {
-        if (spec.Id == id)
-            return &spec;
+const ControlEntry* ProfileLayout::Find(const std::vector<ControlEntry>& table, int id) {
+    for (const auto& control : table) {
+        if (control.Id == id)
+            return &control;
     }
     return nullptr;
 }

@@ -67,7 +67,7 @@ struct ControlRect {
 
 enum class ControlKind { Group, Label, Value, Edit, Combo, Button, List, Check, Radio };
 
-struct ControlSpec {
+struct ControlEntry {
     int Id = 0;  // 0 for groups and labels
     ControlKind Kind = ControlKind::Label;
     std::string Caption;         // shown text (groups, labels, buttons, check boxes)
@@ -96,11 +96,11 @@ class ProfileLayout {
     static constexpr int MAIN_X = 50;
     static constexpr int MAIN_Y = 50;
 
-    static const std::vector<ControlSpec>& Screen();
-    static const std::vector<ControlSpec>& Filter();
-    static const std::vector<ControlSpec>& Strings();
+    static const std::vector<ControlEntry>& Screen();
+    static const std::vector<ControlEntry>& Filter();
+    static const std::vector<ControlEntry>& Strings();
     // The control of that number in one of the tables, or null.
-    static const ControlSpec* Find(const std::vector<ControlSpec>& table, int id);
+    static const ControlEntry* Find(const std::vector<ControlEntry>& table, int id);
 
     // Tab stops of the variable list (75 and a further 60 dialog units), in pixels from the
     // item's left edge, and the x at which each tab-separated piece of an item starts.

@@ -71,21 +71,22 @@ TEST_F(ProfileWindowTest, WindowMenuAndControlsAreAsLaidOut) {
     // Every control is there, where the layout puts it, named for assistive tools.
     const struct {
         ControlPane* pane;
-        const std::vector<ControlSpec>& table;
+        const std::vector<ControlEntry>& table;
     } panes[] = {{Window.Screen(), ProfileLayout::Screen()},
                  {Window.FilterWindow(), ProfileLayout::Filter()},
                  {Window.StringsWindow(), ProfileLayout::Strings()}};
     for (const auto& p : panes) {
-        for (const auto& spec : p.table) {
-            if (spec.Id == 0)
+        for (const auto& control : p.table) {
+            if (control.Id == 0)
                 continue;
-            QWidget* w = p.pane->Control(spec.Id);
-            ASSERT_NE(w, nullptr) << spec.Id;
-            EXPECT_EQ(w->geometry(), QRect(spec.Rect.X, spec.Rect.Y, spec.Rect.W, spec.Rect.H));
-            EXPECT_EQ(w->accessibleName().toStdString(), spec.AccessibleName);
+            QWidget* w = p.pane->Control(control.Id);
+            ASSERT_NE(w, nullptr) << control.Id;
+            EXPECT_EQ(w->geometry(),
+                      QRect(control.Rect.X, control.Rect.Y, control.Rect.W, control.Rect.H));
+            EXPECT_EQ(w->accessibleName().toStdString(), control.AccessibleName);
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
             ASSERT_NE(a, nullptr);
-            EXPECT_EQ(a->text(QAccessible::Name).toStdString(), spec.AccessibleName);
+            EXPECT_EQ(a->text(QAccessible::Name).toStdString(), control.AccessibleName);
         }
     }
     QAccessibleInterface* next =

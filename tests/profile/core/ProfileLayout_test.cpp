@@ -14,7 +14,7 @@ bool Overlap(const ControlRect& a, const ControlRect& b) {
 TEST(ProfileLayout, EveryWindowsControlsFitApartAndAreNamed) {
     struct Window {
         const char* name;
-        const std::vector<ControlSpec>& table;
+        const std::vector<ControlEntry>& table;
         int width, height;
     } windows[] = {
         {"PROFILECTL", ProfileLayout::Screen(), ProfileLayout::ScreenWidth(),
@@ -26,21 +26,21 @@ TEST(ProfileLayout, EveryWindowsControlsFitApartAndAreNamed) {
     };
     for (const auto& w : windows) {
         std::set<int> ids;
-        std::vector<const ControlSpec*> placed;
-        for (const auto& spec : w.table) {
-            const ControlRect& r = spec.Rect;
+        std::vector<const ControlEntry*> placed;
+        for (const auto& control : w.table) {
+            const ControlRect& r = control.Rect;
             EXPECT_TRUE(r.X >= 0 && r.Y >= 0 && r.X + r.W <= w.width && r.Y + r.H <= w.height)
-                << w.name << " " << spec.Caption << spec.Id;
-            EXPECT_FALSE(spec.AccessibleName.empty()) << w.name << " " << spec.Id;
-            if (spec.Id != 0) {
-                EXPECT_TRUE(ids.insert(spec.Id).second) << w.name << " twice: " << spec.Id;
+                << w.name << " " << control.Caption << control.Id;
+            EXPECT_FALSE(control.AccessibleName.empty()) << w.name << " " << control.Id;
+            if (control.Id != 0) {
+                EXPECT_TRUE(ids.insert(control.Id).second) << w.name << " twice: " << control.Id;
             }
-            if (spec.Kind == ControlKind::Group)
+            if (control.Kind == ControlKind::Group)
                 continue;
-            for (const ControlSpec* other : placed)
+            for (const ControlEntry* other : placed)
                 EXPECT_FALSE(Overlap(r, other->Rect))
-                    << w.name << ": " << spec.AccessibleName << " / " << other->AccessibleName;
-            placed.push_back(&spec);
+                    << w.name << ": " << control.AccessibleName << " / " << other->AccessibleName;
+            placed.push_back(&control);
         }
     }
 }
