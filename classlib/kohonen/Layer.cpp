@@ -610,6 +610,50 @@ void Layer::IncrementSelected() {
     CountNeighborhood(row, col);
 }
 
+void Layer::IncrementCell(int cell) {
+    Selected_ = cell;
+    IncrementSelected();
+}
+
+void Layer::PrepareInputs() {
+    if (Plan_ == InputPlan::Unknown)
+        MakeInputPlan();
+}
+
+int Layer::FindFit(const double* inputs, int count, std::vector<double>& nets, Fit& fit) const {
+    if (!IsKohonen() || Plan_ != InputPlan::Shared || Neurons_[0]->InputCount_ != count ||
+        NeuronCount_ < 2) {
+        LogF("Layer::FindFit() - Layer %s cannot be searched this way\n", Name_.c_str());
+        return -1;
+    }
+    if (!MatrixFits("Layer::FindFit()"))
+        return -1;
+    nets.resize(static_cast<std::size_t>(NeuronCount_));
+    BlockedSquaredDistances(WeightStore_.data(), InputCapacity_, NeuronCount_, inputs, count,
+                            nets.data());
+    const int best = FirstSmallest(nets.data(), MatrixRows_, MatrixCols_, Side_);
+    // SelectSecondBest's scan: from cell 0 (1 when 0 is the best), strictly smaller wins.
+    int second = best == 0 ? 1 : 0;
+    double smallest = nets[static_cast<std::size_t>(second)];
+    for (int row = 0; row < MatrixRows_; ++row) {
+        for (int col = 0; col < MatrixCols_; ++col) {
+            const int index = row * Side_ + col;
+            if (index != best && nets[static_cast<std::size_t>(index)] < smallest) {
+                smallest = nets[static_cast<std::size_t>(index)];
+                second = index;
+            }
+        }
+    }
+    int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+    IntToRC(best, row1, col1);
+    IntToRC(second, row2, col2);
+    fit.Best = best;
+    fit.Second = second;
+    fit.Distance = nets[static_cast<std::size_t>(best)];
+    fit.Topographic = std::abs(row1 - row2) > 1 || std::abs(col1 - col2) > 1 ? 1 : 0;
+    return 0;
+}
+
 void Layer::CountNeighborhood(int row, int col) {
     const int radius = Neighborhood_;
     for (int r = row - radius; r <= row + radius; ++r) {

@@ -30,8 +30,9 @@ class VisStudy;
 // starts at Side / 2 (at least 1) and NeighborCount is set so that it shrinks by one every
 // TotalIterations / radius steps, reaching 1 for the last part of the run.
 //
-// After training one more pass finds every record's best cell and writes it into the record's
-// Cluster column (deleted records get -1), counts hits and neighbourhoods (IncrementSelected,
+// After training one more pass finds every record's best cell (on all cores, with results
+// independent of the thread count) and writes it into the record's Cluster column a block of
+// records at a time (deleted records get -1), counts hits and neighbourhoods (IncrementSelected,
 // radius 1), measures the quantisation and topographic errors and gathers the cell study. The
 // map is then segmented automatically and the .bvf written (under a temporary name, renamed
 // when complete).
@@ -50,6 +51,9 @@ class MapTrainer {
         // The first state of the weights' generator; the default gives the weights every
         // earlier training gave.
         std::uint32_t Seed = WeightGenerator::FIRST_STATE;
+        // Threads of the assignment pass; 0: one per processor core. The results do not
+        // depend on it.
+        int Threads = 0;
     };
 
     struct Summary {
@@ -105,6 +109,9 @@ class MapTrainer {
     // the viewer only carries.
     static constexpr std::int32_t LEAD_WORD = 1;
 
+    // Records the assignment pass reads before it searches their cells side by side.
+    static constexpr int ASSIGN_BLOCK = 4096;
+
     static int InitialRadius(int side);
     static int NeighborCountFor(std::int64_t steps, int radius);
     static int StepsPerPointFor(std::int64_t steps);
@@ -115,6 +122,7 @@ class MapTrainer {
     TrainingResult MiningFileFailed(const std::string& problem) const;
     TrainingResult VisFileFailed(const std::string& problem) const;
     TrainingResult OutOfOrder() const;
+    int ThreadCount() const;
 
     BdfFile& File_;
     Profile* Profile_ = nullptr;
