@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "classlib/base/CollectedMessages.h"
 #include "classlib/mining/BdfFile.h"
@@ -270,6 +271,29 @@ TEST_F(KvMineRoad, SegmentAndExportWriteNewFilesOnly) {
     const std::string csv = ReadFileText(e.Output);
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "Id,X,Y,Z,Kind\n");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + s.Records[2]);
+}
+
+// A range tries every count and writes the one kept exactly as a single count would; without
+// --keep that is the count of the lowest Davies-Bouldin index.
+TEST_F(KvMineRoad, ASweepWritesTheKeptCountAsASingleRunWould) {
+    const std::string swept = Box.Work().File("swept.bvf");
+    const std::string single = Box.Work().File("single.bvf");
+    const MapSegmentation::SweepSummary kept = MapSegmentation::Sweep(Bvf, 2, 7, 5, swept, nullptr);
+    ASSERT_EQ(kept.Rows.size(), 6u);
+    EXPECT_EQ(kept.Kept, 5);
+    MapSegmentation::Run(Bvf, 5, single, nullptr);
+    EXPECT_EQ(ReadFileBytes(swept), ReadFileBytes(single));
+
+    const MapSegmentation::SweepSummary best = MapSegmentation::Sweep(Bvf, 2, 7, 0, swept, nullptr);
+    EXPECT_EQ(best.Kept, SegmentationSweep::LowestDaviesBouldin(best.Rows));
+    MapSegmentation::Run(Bvf, best.Kept, single, nullptr);
+    EXPECT_EQ(ReadFileBytes(swept), ReadFileBytes(single));
+
+    for (auto [first, last, keep] :
+         {std::tuple(2, 7, 8), std::tuple(1, 7, 0), std::tuple(2, SIDE * SIDE + 1, 0)}) {
+        EXPECT_THROW(MapSegmentation::Sweep(Bvf, first, last, keep, swept, nullptr), MineFailure)
+            << first << ".." << last << " keep " << keep;
+    }
 }
 
 TEST_F(KvMineRoad, TrainingAgainGivesTheSameFileBitForBit) {

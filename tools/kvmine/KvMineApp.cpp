@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -29,6 +30,38 @@ void ReportFatalExit(const std::string& file, const std::string& logLine) {
     std::fflush(stderr);
 }
 
+// "K" or "FIRST..LAST" (FIRST not above LAST): the segment counts of kvmine segment.
+std::optional<std::pair<int, int>> ParseCounts(const std::string& text) {
+    const auto number = [](const std::string& digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        return std::stoi(digits);
+    };
+    const std::size_t dots = text.find("..");
+    if (dots == std::string::npos) {
+        const auto k = number(text);
+        return k ? std::optional(std::pair(*k, *k)) : std::nullopt;
+    }
+    const auto first = number(text.substr(0, dots));
+    const auto last = number(text.substr(dots + 2));
+    if (!first || !last || *first > *last)
+        return std::nullopt;
+    return std::pair(*first, *last);
+}
+
+// The table of a sweep: per count its total error and Davies-Bouldin index ("-" where not
+// defined), the kept count marked.
+void PrintSweep(std::FILE* out, const MapSegmentation::SweepSummary& sweep) {
+    std::fprintf(out, "%8s %14s %14s\n", "segments", "total error", "Davies-Bouldin");
+    for (const SegmentationSweep::Row& row : sweep.Rows) {
+        const std::string index =
+            row.DaviesBouldin ? FormatText("%.6f", *row.DaviesBouldin) : std::string("-");
+        std::fprintf(out, "%8d %14.6f %14s%s\n", row.Segments, row.TotalError, index.c_str(),
+                     row.Segments == sweep.Kept ? "  kept" : "");
+    }
+}
+
 struct Arguments {
     std::string File, Delimiter, Output;  // File: the first argument of every command
     MiningBuild::Settings Build;
@@ -36,7 +69,8 @@ struct Arguments {
     SegmentExport::Settings Export;
     std::vector<std::string> Names;
     bool Json = false;
-    int Segments = 4;
+    std::string Segments;
+    int Keep = 0;
     std::vector<std::string> FilterVars, Actions;
     std::vector<double> Belows, Aboves;
 };
@@ -165,7 +199,15 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
 
     CLI::App* segment = app.add_subcommand("segment", "Segment the map of a visualization file.");
     segment->add_option("FILE", a.File, "visualization file (.bvf)")->required();
-    segment->add_option("--segments", a.Segments, "number of segments, 2 to 40")->required();
+    segment
+        ->add_option("--segments", a.Segments,
+                     "number of segments, 2 to 40, or a range FIRST..LAST to try every count")
+        ->required()
+        ->check([](const std::string& text) {
+            return ParseCounts(text) ? std::string() : "expects K or FIRST..LAST";
+        });
+    segment->add_option("--keep", a.Keep,
+                        "with a range: the count to write (default: lowest Davies-Bouldin)");
     segment->add_option("-o,--output", a.Output, "write here instead of back into FILE");
 
     CLI::App* exportCommand =
@@ -191,6 +233,9 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
         app.parse(argc, argv);
         if (filter->parsed())
             groups = FilterGroups(*filter, a, var, below, above, action);
+        if (segment->parsed() && a.Keep != 0 &&
+            ParseCounts(a.Segments)->first == ParseCounts(a.Segments)->second)
+            throw CLI::ValidationError("--keep", "needs a range of segment counts (FIRST..LAST)");
     } catch (const CLI::CallForHelp&) {
         // The help of the subcommand named, or of the tool.
         std::fputs(app.help().c_str(), Out_);
@@ -246,8 +291,16 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             std::fprintf(Out_, "Mean quantisation error: %.6f\n", r.QuantizationError);
             std::fprintf(Out_, "Topographic error: %.6f\n", r.TopographicError);
         } else if (segment->parsed()) {
-            const MapSegmentation::Summary r =
-                MapSegmentation::Run(a.File, a.Segments, a.Output, progress);
+            const auto [first, last] = *ParseCounts(a.Segments);
+            MapSegmentation::Summary r;
+            if (first == last) {
+                r = MapSegmentation::Run(a.File, first, a.Output, progress);
+            } else {
+                const MapSegmentation::SweepSummary sweep =
+                    MapSegmentation::Sweep(a.File, first, last, a.Keep, a.Output, progress);
+                PrintSweep(Out_, sweep);
+                r = sweep.Segmentation;
+            }
             std::fprintf(Out_, "%s: %d segments\n", (a.Output.empty() ? a.File : a.Output).c_str(),
                          r.Segments);
             for (int m = 1; m <= r.Segments; ++m) {
