@@ -1,9 +1,7 @@
 #include "classlib/training/MapTrainer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
-#include <thread>
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
@@ -13,6 +11,7 @@
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/MiningFile.h"
 #include "classlib/mining/Profile.h"
+#include "classlib/training/AssignmentBlocks.h"
 #include "classlib/training/CellStudy.h"
 #include "classlib/training/ClusterColumnWriter.h"
 #include "classlib/training/RecordScaler.h"
@@ -27,28 +26,6 @@ std::unique_ptr<Profile> CopyOf(const Profile& profile) {
     auto copy = std::make_unique<Profile>();
     copy->ReadBinary(reader);
     return copy;
-}
-
-// fn(part, first, last) for parts 0..threads-1 of 0..count-1, part 0 on the calling thread.
-template <typename F>
-void RunParts(int count, int threads, const F& fn) {
-    threads = std::max(1, std::min(threads, count));
-    const int size = count / threads;
-    const int extra = count % threads;
-    std::vector<std::thread> helpers;
-    int first = 0;
-    int ownLast = 0;
-    for (int part = 0; part < threads; ++part) {
-        const int last = first + size + (part < extra ? 1 : 0);
-        if (part == 0)
-            ownLast = last;
-        else
-            helpers.emplace_back([&fn, part, first, last] { fn(part, first, last); });
-        first = last;
-    }
-    fn(0, 0, ownLast);
-    for (std::thread& helper : helpers)
-        helper.join();
 }
 
 void ShowStep(Progress* progress, const std::string& title, const std::string& label) {
@@ -230,15 +207,9 @@ TrainingResult MapTrainer::Train(Progress* progress) {
     return {};
 }
 
-int MapTrainer::ThreadCount() const {
-    if (Settings_.Threads > 0)
-        return Settings_.Threads;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 // The records of a block are read and taken apart in file order, their best cells searched
-// side by side on the threads (each record alone, against weights nothing changes), and then
-// counted in file order again: sums come out the same bit for bit whatever the thread count.
+// side by side on the threads, and then counted in file order again: sums come out the same bit
+// for bit whatever the thread count.
 TrainingResult MapTrainer::Assign(Progress* progress) {
     if (!Net_ || History_.empty() || BaseStudy_)
         return OutOfOrder();
@@ -259,55 +230,33 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
         return MiningFileFailed("a record could not be rewritten");
 
     const int inputs = static_cast<int>(Mining_.size());
-    const int threads = ThreadCount();
-    const auto block = static_cast<std::size_t>(ASSIGN_BLOCK);
-    std::vector<double> scaled(block * static_cast<std::size_t>(inputs));
-    std::vector<CellStudy::RecordValues> taken(block);
-    std::vector<Layer::Fit> fits(block);
-    std::vector<char> deleted(block);
-    std::vector<std::vector<double>> nets(static_cast<std::size_t>(threads));
+    AssignmentBlocks blocks(File_, *Map_, inputs, Settings_.Threads);
+    std::vector<CellStudy::RecordValues> taken(static_cast<std::size_t>(AssignmentBlocks::BLOCK));
     double distanceSum = 0.0;
     std::int64_t topographic = 0;
     std::int64_t seen = 0;
-    bool more = true;
-    while (more) {
-        int count = 0;
-        while (count < ASSIGN_BLOCK && (more = File_.ReadNextLine(0) > 0)) {
-            const std::size_t r = std::size_t(writer.Add(File_.CurrentRecord()));
-            deleted[r] = File_.GetLineStatus() == 'D';
-            if (!deleted[r]) {
-                Scaler_->ScaleRecord(File_, Values_);
-                std::copy(Values_.begin(), Values_.end(), scaled.begin() + r * inputs);
-                study.Take(File_, taken[r]);
-            }
-            ++count;
-        }
-        std::atomic<bool> refused{false};
-        RunParts(count, threads, [&](int part, int first, int last) {
-            for (int r = first; r < last; ++r) {
-                if (deleted[std::size_t(r)])
-                    continue;
-                if (Map_->FindFit(&scaled[std::size_t(r) * inputs], inputs, nets[std::size_t(part)],
-                                  fits[std::size_t(r)]) != 0) {
-                    refused = true;
-                    return;
-                }
-            }
+    for (;;) {
+        const int count = blocks.Read(writer, [&](int slot, double* values) {
+            Scaler_->ScaleRecord(File_, Values_);
+            std::copy(Values_.begin(), Values_.end(), values);
+            study.Take(File_, taken[static_cast<std::size_t>(slot)]);
         });
-        if (refused)
+        if (count == 0)
+            break;
+        if (!blocks.Search())
             return MiningFileFailed("the network could not take a record (details in the log)");
         for (int r = 0; r < count; ++r) {
-            if (deleted[std::size_t(r)]) {
+            if (blocks.Deleted(r)) {
                 // A deleted record belongs to no cell of this map.
                 writer.SetCluster(r, -1);
                 continue;
             }
-            const Layer::Fit& fit = fits[std::size_t(r)];
+            const Layer::Fit& fit = blocks.FitOf(r);
             Map_->IncrementCell(fit.Best);
             distanceSum += fit.Distance;
             topographic += fit.Topographic;
             writer.SetCluster(r, fit.Best);
-            study.Add(taken[std::size_t(r)], fit.Best);
+            study.Add(taken[static_cast<std::size_t>(r)], fit.Best);
             if (MiningFile::ShowRecordCount(progress, ++seen) != 0) {
                 writer.Flush();
                 return TrainingResult::Cancelled(File_.FileName(),

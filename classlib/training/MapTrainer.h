@@ -109,9 +109,6 @@ class MapTrainer {
     // the viewer only carries.
     static constexpr std::int32_t LEAD_WORD = 1;
 
-    // Records the assignment pass reads before it searches their cells side by side.
-    static constexpr int ASSIGN_BLOCK = 4096;
-
     static int InitialRadius(int side);
     static int NeighborCountFor(std::int64_t steps, int radius);
     static int StepsPerPointFor(std::int64_t steps);
@@ -122,7 +119,6 @@ class MapTrainer {
     TrainingResult MiningFileFailed(const std::string& problem) const;
     TrainingResult VisFileFailed(const std::string& problem) const;
     TrainingResult OutOfOrder() const;
-    int ThreadCount() const;
 
     BdfFile& File_;
     Profile* Profile_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Neuron.h"
+#include "classlib/training/AssignmentBlocks.h"
 #include "classlib/training/RecordScaler.h"
 #include "classlib/visual/VisFile.h"
 #include "tests/support/TestSupport.h"
@@ -159,7 +160,7 @@ TEST(MapTrainer, TheThreadCountChangesNoByteOfEitherFile) {
     Sandbox box;
     const std::string ydf = box.Work().File("train.ydf");
     const auto train = [&](int threads) {
-        TrainingFile t(ydf, Shape{.Records = 2 * MapTrainer::ASSIGN_BLOCK + 777});
+        TrainingFile t(ydf, Shape{.Records = 2 * AssignmentBlocks::BLOCK + 777});
         EXPECT_TRUE(t.Ok);
         std::vector<std::vector<std::uint8_t>> files;
         for (const std::uint32_t seed : {WeightGenerator::FIRST_STATE, 777u}) {
