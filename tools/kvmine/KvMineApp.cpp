@@ -12,7 +12,9 @@
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
 #include "classlib/mining/BdfFile.h"
+#include "classlib/training/MapScorer.h"
 #include "classlib/training/MapTrainer.h"
+#include "classlib/visual/VisFile.h"
 #include "tools/kvmine/MapSegmentation.h"
 #include "tools/kvmine/MineFailure.h"
 #include "tools/kvmine/MiningBuild.h"
@@ -71,6 +73,8 @@ struct Arguments {
     bool Json = false;
     std::string Segments;
     int Keep = 0;
+    std::string ScoreFile;
+    MapScorer::Settings Score;
     std::vector<std::string> FilterVars, Actions;
     std::vector<double> Belows, Aboves;
 };
@@ -122,6 +126,19 @@ MapTrainer::Summary TrainMap(const std::string& path, const MapTrainer::Settings
     const TrainingResult result = MapTrainer::Run(*file, mining, settings, progress, summary);
     if (!result.Ok())
         throw MineFailure(result.File(), result.Problem());
+    return summary;
+}
+
+// kvmine score: the map of a visualization file used on the records of a mining file.
+MapScorer::Summary ScoreMap(const std::string& map, const std::string& path,
+                            const MapScorer::Settings& settings, Progress* progress) {
+    VisFile vis;
+    ReadVisFile(vis, map);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    MapScorer::Summary summary;
+    const TrainingResult result = MapScorer::Run(vis, *file, settings, progress, summary);
+    if (!result.Ok())
+        throw MineFailure(result.File().empty() ? map : result.File(), result.Problem());
     return summary;
 }
 
@@ -209,6 +226,15 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     segment->add_option("--keep", a.Keep,
                         "with a range: the count to write (default: lowest Davies-Bouldin)");
     segment->add_option("-o,--output", a.Output, "write here instead of back into FILE");
+
+    CLI::App* score = app.add_subcommand(
+        "score", "Find the cell and segment of every record of a mining file on a trained map.");
+    score->add_option("MAP", a.File, "visualization file (.bvf) written by kvmine train")
+        ->required();
+    score->add_option("FILE", a.ScoreFile, "mining file (.ydf); its Cluster column is updated")
+        ->required();
+    score->add_option("-o,--output", a.Score.CsvFile,
+                      "CSV file: record number, cell, segment and error of every record");
 
     CLI::App* exportCommand =
         app.add_subcommand("export", "Write the records of one segment as text.");
@@ -308,6 +334,17 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
                              r.Cells[static_cast<std::size_t>(m)],
                              r.Records[static_cast<std::size_t>(m)]);
             }
+        } else if (score->parsed()) {
+            const MapScorer::Summary r = ScoreMap(a.File, a.ScoreFile, a.Score, progress);
+            std::fprintf(Out_,
+                         "%s: %d records scored (%d deleted left out); %lld missing or invalid "
+                         "values replaced by the training mean, %lld values outside the training "
+                         "range clamped\n",
+                         a.ScoreFile.c_str(), r.Records, r.Deleted,
+                         static_cast<long long>(r.Replaced), static_cast<long long>(r.OutOfRange));
+            std::fprintf(Out_, "Mean quantisation error: %.6f\n", r.QuantizationError);
+            for (std::size_t m = 1; m < r.SegmentRecords.size(); ++m)
+                std::fprintf(Out_, "  segment %zu: %d records\n", m, r.SegmentRecords[m]);
         } else if (exportCommand->parsed()) {
             a.Export.VisFile = a.File;
             const SegmentExport::Summary r = SegmentExport::Run(a.Export, progress);
