@@ -16,9 +16,11 @@
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/kohonen/Network.h"
+#include "classlib/kohonen/NeuronKohonen.h"
 #include "classlib/visual/DispClusters.h"
 #include "classlib/visual/KMeansKernel.h"
 #include "classlib/visual/SegmentationSweep.h"
+#include "classlib/visual/VisFile.h"
 
 namespace {
 
@@ -133,16 +135,33 @@ void BM_AssignAll(benchmark::State& state) {
 }
 BENCHMARK(BM_AssignAll)->Unit(benchmark::kMicrosecond);
 
-// Every count from 2 to 40 on a 30 x 30 map; the argument is the thread count (0: every core).
+// Every count from 2 to 40 on a 30 x 30 map, or on the map of the .bvf KOLVANE_SWEEP_BVF
+// names; the argument is the thread count (0: every core).
 void BM_Sweep(benchmark::State& state) {
-    const Cells cells = MakeCells(SWEEP_SIDE);
+    Cells cells = MakeCells(SWEEP_SIDE);
+    int side = SWEEP_SIDE;
+    VisFile vis;
+    if (const char* path = std::getenv("KOLVANE_SWEEP_BVF")) {
+        if (vis.Read(path) != 0 || vis.Kohonen->GetNeuron(0)->GetInputCount() != INPUTS) {
+            state.SkipWithError("KOLVANE_SWEEP_BVF: not a map of 20 inputs");
+            return;
+        }
+        side = vis.Side;
+        cells = {};
+        for (int n = 0; n < side * side; ++n) {
+            const auto* cell = static_cast<const NeuronKohonen*>(vis.Kohonen->GetNeuron(n));
+            cells.Counts.push_back(cell->GetNeighborhoodCount());
+            for (int i = 0; i < INPUTS; ++i)
+                cells.Weights.push_back(cell->GetWeight(i));
+        }
+    }
     DumpIfAsked(cells, "KOLVANE_DUMP_SWEEP_MAP");
-    std::unique_ptr<Network> net = MakeNetwork(cells, SWEEP_SIDE);
+    std::unique_ptr<Network> net = MakeNetwork(cells, side);
     const Layer* map = net->FindLayer("Kohonen");
     std::vector<SegmentationSweep::Row> rows;
     for (auto _ : state) {
-        if (SegmentationSweep::Run(*map, SWEEP_SIDE * SWEEP_SIDE, 2, SEGMENTS,
-                                   static_cast<int>(state.range(0)), nullptr, rows) != 0)
+        if (SegmentationSweep::Run(*map, side * side, 2, SEGMENTS, static_cast<int>(state.range(0)),
+                                   nullptr, rows) != 0)
             state.SkipWithError("sweep failed");
     }
 }
