@@ -183,6 +183,10 @@ class Layer {
     bool MatrixFits(const char* operation) const;
     // The cell of Selected when the scans reach it.
     bool FindSelected(int& row, int& col) const;
+    // The runner-up to best among values (one per cell) over the matrix.
+    int SecondBestOf(const double* values, int best) const;
+    // 1 when the two cells are not neighbours (diagonals count), else 0.
+    int NotNeighbors(int first, int second) const;
     // Adds 1 to NeighborhoodCount of every cell of the square of radius Neighborhood.
     void CountNeighborhood(int row, int col);
     void UpdateNeighborhood(int row, int col);

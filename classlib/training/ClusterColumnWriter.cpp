@@ -15,8 +15,10 @@ constexpr std::int64_t FIRST_RECORD_OFFSET = 4 + BDF_SIGNATURE_SIZE;
 
 }  // namespace
 
-ClusterColumnWriter::ClusterColumnWriter(std::string fileName, int recordLength, int clusterColumn)
-    : FileName_(std::move(fileName)), RecordLength_(recordLength), ClusterColumn_(clusterColumn) {}
+ClusterColumnWriter::ClusterColumnWriter(const BdfFile& file)
+    : FileName_(file.FileName()),
+      RecordLength_(file.GetRecordLength()),
+      ClusterColumn_(file.GetFields().empty() ? -1 : file.GetFields().back().StartCol) {}
 
 ClusterColumnWriter::~ClusterColumnWriter() {
     if (Fd_ >= 0)
@@ -24,6 +26,10 @@ ClusterColumnWriter::~ClusterColumnWriter() {
 }
 
 int ClusterColumnWriter::Open() {
+    if (ClusterColumn_ < 0 || RecordLength_ < ClusterColumn_ + 4) {
+        LogF("ClusterColumnWriter::Open() - No record layout: %s\n", FileName_.c_str());
+        return -1;
+    }
     Fd_ = ::open(FileName_.c_str(), O_WRONLY | O_CLOEXEC);
     if (Fd_ < 0) {
         LogF("ClusterColumnWriter::Open() - Can't open file: %s\n", FileName_.c_str());

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class BdfFile;
+
 // Writes new Cluster numbers into a mining file's records a block at a time: the records of a
 // block are gathered as read, their Cluster column changed where the number differs, and the
 // run from the first changed record to the last one written back in one write. The bytes are
@@ -12,14 +14,13 @@
 // record. The caller holds the file's update lock while blocks are written.
 class ClusterColumnWriter {
   public:
-    // recordLength: the file's record length; clusterColumn: where the Cluster value starts in
-    // a record.
-    ClusterColumnWriter(std::string fileName, int recordLength, int clusterColumn);
+    // For the records of file as its last rewind laid them out.
+    explicit ClusterColumnWriter(const BdfFile& file);
     ~ClusterColumnWriter();
     ClusterColumnWriter(const ClusterColumnWriter&) = delete;
     ClusterColumnWriter& operator=(const ClusterColumnWriter&) = delete;
 
-    // 0, or -1 with a log line when the file cannot be opened for writing.
+    // 0, or -1 with a log line when the file cannot be opened for writing or has no layout.
     int Open();
     // The next record of the file in order (deleted ones included), as read; its slot in the
     // block.

@@ -123,10 +123,9 @@ TrainingResult MapScorer::Run(VisFile& vis, BdfFile& file, const Settings& setti
     if (!vis.Net || vis.Net->LinkLayers() != 0)
         return TrainingResult::Failed(vis.MiningFilePath, "the map's layers cannot be linked");
     vis.Kohonen->PrepareInputs();
-    if (file.Rewind() != 0 || file.GetFields().empty())
+    if (file.Rewind() != 0)
         return failed("cannot be read");
-    ClusterColumnWriter writer(file.FileName(), file.GetRecordLength(),
-                               file.GetFields().back().StartCol);
+    ClusterColumnWriter writer(file);
     if (writer.Open() != 0)
         return failed("a record could not be rewritten");
     std::unique_ptr<Listing> listing;

@@ -222,10 +222,9 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
     Map_->PrepareInputs();
     CellStudy study(*Profile_, *Scaler_, Summary_.Cells);
     ShowStep(progress, "Assigning records to cells", "Records");
-    if (File_.Rewind() != 0 || File_.GetFields().empty())
+    if (File_.Rewind() != 0)
         return MiningFileFailed("cannot be read again");
-    ClusterColumnWriter writer(File_.FileName(), File_.GetRecordLength(),
-                               File_.GetFields().back().StartCol);
+    ClusterColumnWriter writer(File_);
     if (writer.Open() != 0)
         return MiningFileFailed("a record could not be rewritten");
 

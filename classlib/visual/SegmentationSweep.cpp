@@ -14,15 +14,6 @@
 
 namespace {
 
-double Distance(const double* a, const double* b, int count) {
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const double d = a[i] - b[i];
-        sum += d * d;
-    }
-    return std::sqrt(sum);
-}
-
 // What the segmentation reads from the map, as ClusterSegmentation copies it.
 struct MapValues {
     int ValueCount = 0;
@@ -51,14 +42,6 @@ bool CopyMap(const Layer& map, int cellCount, MapValues& values) {
     }
     values.Limit = map.GetDistanceLimit();
     return true;
-}
-
-Centroid EmptyCentroid(int values) {
-    Centroid c;
-    c.OldValues.assign(std::size_t(values), 0.0);
-    c.Values.assign(std::size_t(values), 0.0);
-    c.Sums.assign(std::size_t(values), 0.0);
-    return c;
 }
 
 // The segmentation of one count, as KMeansProcessing makes it.
@@ -98,8 +81,8 @@ std::optional<double> SegmentationSweep::DaviesBouldin(
         const int j = segment[n];
         if (j < 0 || std::size_t(j) >= k)
             continue;
-        scatter[std::size_t(j)] += Distance(&weights[n * std::size_t(valueCount)],
-                                            centroids[std::size_t(j)].data(), valueCount);
+        scatter[std::size_t(j)] += KMeansKernel::VectorDistance(
+            &weights[n * std::size_t(valueCount)], centroids[std::size_t(j)].data(), valueCount);
         ++members[std::size_t(j)];
     }
     std::vector<std::size_t> used;
@@ -117,7 +100,8 @@ std::optional<double> SegmentationSweep::DaviesBouldin(
         for (std::size_t b : used) {
             if (a == b)
                 continue;
-            const double apart = Distance(centroids[a].data(), centroids[b].data(), valueCount);
+            const double apart =
+                KMeansKernel::VectorDistance(centroids[a].data(), centroids[b].data(), valueCount);
             if (!(apart > 0.0))
                 return std::nullopt;
             worst = std::max(worst, (scatter[a] + scatter[b]) / apart);
