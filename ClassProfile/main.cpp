@@ -4,6 +4,7 @@
 #include "ClassProfile/ProfileWindow.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
+#include "classlib/gui/CommandScript.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/QtFileChooser.h"
 #include "classlib/gui/QtUserMessages.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (!file.empty())
         window.Core().OpenFile(file);
 
+    CommandScript::Arm(&window, "KvProfile", [&] { return window.Core().ScanRunning(); });
     const bool screenshot = window.ArmScreenshot();
     const int result = app.exec();
     SetCurrentProgress(nullptr);

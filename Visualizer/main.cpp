@@ -5,6 +5,7 @@
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/gui/CommandEvent.h"
+#include "classlib/gui/CommandScript.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/QtFileChooser.h"
 #include "classlib/gui/QtUserMessages.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (!file.empty())
         PostCommandEvent(&window, VisMain::MSG_OPEN_CURRENT);
 
+    CommandScript::Arm(&window, "KvViewer", [&] { return window.Core().Segmenting(); });
     const bool screenshot = window.ArmScreenshot();
     const int result = app.exec();
     SetCurrentProgress(nullptr);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The pictures of the help pages and the README, made by the programs themselves: each program
+# is started on the demo data, brought to the state shown by a KOLVANE_SCRIPT (its controls and
+# menus, as a user would), and saves its window through KOLVANE_SCREENSHOT. Run it again when a
+# window changes and commit the pictures.
+# Usage: scripts/make-pictures.sh [build directory]   (writes help/pictures/*.png)
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BIN=$ROOT/${1:-build}/bin
+OUT=$ROOT/help/pictures
+W=$(mktemp -d "${TMPDIR:-/tmp}/kolvane-pictures.XXXXXX")
+trap 'rm -rf "$W"' EXIT
+
+for p in Kolvane KvBuilder KvProfile KvViewer Setup; do
+  [ -x "$BIN/$p" ] || { echo "$p was not built ($BIN/$p)" >&2; exit 1; }
+done
+mkdir -p "$OUT" "$W/home" "$W/config" "$W/data"
+cp "$ROOT/data/demo.dat" "$ROOT/data/demo.mdf" "$ROOT/data/demo.ydf" "$ROOT/data/demo.bvf" "$W/data/"
+export HOME="$W/home" KOLVANE_CONFIG_DIR="$W/config" QT_QPA_PLATFORM=offscreen
+D=$W/data
+
+# picture <png> <program> <script text> [arguments...]
+picture() {
+  local png=$1 program=$2 script=$3
+  shift 3
+  printf '%s\n' "$script" > "$W/script"
+  (cd "$W" && KOLVANE_SCRIPT="$W/script" KOLVANE_SCREENSHOT="$OUT/$png" \
+    timeout 60 "${BIN}/$program" "$@") 2> "$W/err" || {
+    echo "$program did not save $png:" >&2
+    cat "$W/err" >&2
+    exit 1
+  }
+  echo "  help/pictures/$png"
+}
+
+echo "Pictures:"
+picture control-center.png Kolvane "[Kolvane]"
+picture builder.png KvBuilder "[KvBuilder]
+choose $D/demo.dat
+menu Open Input Data File
+choose $D/demo.mdf
+menu Load Data Description
+press Next
+press Next"
+picture explorer.png KvProfile "[KvProfile]
+pick Variables Income" "$D/demo.ydf"
+picture viewer.png KvViewer "[KvViewer]" "$D/demo.bvf"
+picture viewer-segments.png KvViewer "[KvViewer]
+menu Auto Segment..." "$D/demo.bvf"
+# Setup offers to install only from a release tree: the folder of the program with the licence.
+mkdir -p "$W/release"
+cp "$BIN/Setup" "$ROOT/license.txt" "$W/release/"
+BIN=$W/release picture setup.png Setup ""
