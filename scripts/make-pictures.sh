@@ -3,11 +3,14 @@
 # is started on the demo data, brought to the state shown by a KOLVANE_SCRIPT (its controls and
 # menus, as a user would), and saves its window through KOLVANE_SCREENSHOT. Run it again when a
 # window changes and commit the pictures.
-# Usage: scripts/make-pictures.sh [build directory]   (writes help/pictures/*.png)
+# Usage: scripts/make-pictures.sh [build directory]   (writes help/pictures/*.png, or into
+# $KOLVANE_PICTURES_OUT when set)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BIN=$ROOT/${1:-build}/bin
-OUT=$ROOT/help/pictures
+BUILD=${1:-build}
+[ "${BUILD#/}" != "$BUILD" ] || BUILD=$ROOT/$BUILD
+BIN=$BUILD/bin
+OUT=${KOLVANE_PICTURES_OUT:-$ROOT/help/pictures}
 W=$(mktemp -d "${TMPDIR:-/tmp}/kolvane-pictures.XXXXXX")
 trap 'rm -rf "$W"' EXIT
 
@@ -30,7 +33,7 @@ picture() {
     cat "$W/err" >&2
     exit 1
   }
-  echo "  help/pictures/$png"
+  echo "  $OUT/$png"
 }
 
 echo "Pictures:"
@@ -51,3 +54,4 @@ menu Auto Segment..." "$D/demo.bvf"
 mkdir -p "$W/release"
 cp "$BIN/Setup" "$ROOT/license.txt" "$W/release/"
 BIN=$W/release picture setup.png Setup ""
+# Run with KOLVANE_SCRIPT and KOLVANE_SCREENSHOT: the programs exit 0 only after saving.

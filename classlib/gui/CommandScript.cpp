@@ -74,16 +74,15 @@ class ScriptMessages : public UserMessages {
 class ScriptChooser : public FileChooser {
   public:
     int SelectFile(const std::string&, std::string& path, const std::string&) override {
-        if (Answers.empty() || Answers.front().empty()) {
-            if (!Answers.empty())
-                Answers.pop_front();
+        if (Answers.empty())
             return 0;
-        }
-        path = Answers.front();
+        const std::string answer = Answers.front();
         Answers.pop_front();
-        return 1;
+        if (!answer.empty())
+            path = answer;
+        return answer.empty() ? 0 : 1;
     }
-    std::deque<std::string> Answers;
+    std::deque<std::string> Answers;  // an empty answer cancels
 };
 
 struct Run {

@@ -47,6 +47,24 @@ road() {
   [ ! -s "$W/script" ] || fail "$name left part of its script: $(cat "$W/script")"
 }
 
+# A script line that cannot be carried out, or a block for another program, ends the program at
+# once with exit code 3 and says why: a broken script never hangs or passes unnoticed.
+refused() {
+  local expected=$1
+  set +e
+  (cd "$W/suite" && timeout 50 ./Kolvane) 2> "$W/refused.err"
+  local code=$?
+  set -e
+  [ "$code" = 3 ] && grep -q "^Kolvane: script: $expected" "$W/refused.err" ||
+    fail "script refusal: exit $code, wanted \"$expected\": $(cat "$W/refused.err")"
+}
+printf '[Kolvane]\npress Load Dta\n' > "$W/script"
+refused 'no control named "Load Dta"'
+printf '[Kolvane]\nmenu About\n' > "$W/script"
+refused 'no menu command "About"'
+printf '[KvBuilder]\nmenu Exit\n' > "$W/script"
+refused 'the next block is \[KvBuilder\]'
+
 cat > "$W/script" <<EOF
 [Kolvane]
 menu Web Help
