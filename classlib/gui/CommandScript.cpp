@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -332,10 +333,10 @@ void Step(int rounds) {
     });
 }
 
-}  // namespace
-
-bool CommandScript::TakeBlock(const QString& text, const QString& program, QStringList& lines,
-                              QString& rest, QString& error) {
+// The first block of text and the text without it; false when text has no block for program
+// (error names the block found).
+bool TakeBlock(const QString& text, const QString& program, QStringList& lines, QString& rest,
+               QString& error) {
     const QStringList all = text.split('\n');
     int i = 0;
     auto skip = [](const QString& s) { return s.trimmed().isEmpty() || s.trimmed()[0] == '#'; };
@@ -358,6 +359,8 @@ bool CommandScript::TakeBlock(const QString& text, const QString& program, QStri
     rest = all.mid(i).join('\n');
     return true;
 }
+
+}  // namespace
 
 bool CommandScript::Arm(QWidget* window, const QString& program, std::function<bool()> busy) {
     const QString path = qEnvironmentVariable(VARIABLE);

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 class QObject;
@@ -36,12 +35,7 @@ class CommandScript {
     // starts it once the event loop runs. busy tells whether the program's job still runs.
     // Returns whether a script runs.
     static bool Arm(QWidget* window, const QString& program, std::function<bool()> busy = {});
-    // Calls then (in context's thread) once the script has run its last line; at once when no
-    // script runs.
+    // Calls then (from context's event loop) once the script has run its last line; when no
+    // script runs, as soon as the event loop runs.
     static void WhenDone(QObject* context, std::function<void()> then);
-
-    // The first block of text and the text without it; false when text has no block for
-    // program (the block found is named in error).
-    static bool TakeBlock(const QString& text, const QString& program, QStringList& lines,
-                          QString& rest, QString& error);
 };
