@@ -9,10 +9,11 @@ int main(int argc, char** argv) {
     ProgramStart start(argc, argv, "KvViewer");
     VisWindow window(start.GetLauncher());
     start.SetOwner(&window);
+    // Before the command line's file opens: its messages go to the script too.
+    CommandScript::Arm(&window, "KvViewer", [&window] { return window.Core().Segmenting(); });
     const std::string file = window.Core().Start(start.CommandLine());
     window.show();
     if (!file.empty())
         PostCommandEvent(&window, VisMain::MSG_OPEN_CURRENT);
-    CommandScript::Arm(&window, "KvViewer", [&window] { return window.Core().Segmenting(); });
     return start.Run(window.ArmScreenshot(), [&window] { window.Core().Leave(); });
 }

@@ -11,7 +11,13 @@ BUILD=${1:-build}
 [ "${BUILD#/}" != "$BUILD" ] || BUILD=$ROOT/$BUILD
 BIN=$BUILD/bin
 OUT=${KOLVANE_PICTURES_OUT:-$ROOT/help/pictures}
-W=$(mktemp -d "${TMPDIR:-/tmp}/kolvane-pictures.XXXXXX")
+# The windows show the files' paths: a fixed place keeps the pictures the same from run to run
+# and machine to machine; the lock keeps two runs out of each other's way.
+W=/tmp/kolvane
+exec 9> /tmp/kolvane-pictures.lock
+flock 9
+rm -rf "$W"
+mkdir -p "$W"
 trap 'rm -rf "$W"' EXIT
 
 for p in Kolvane KvBuilder KvProfile KvViewer Setup; do
@@ -29,7 +35,7 @@ picture() {
   printf '%s\n' "$script" > "$W/script"
   (cd "$W" && KOLVANE_SCRIPT="$W/script" KOLVANE_SCREENSHOT="$OUT/$png" \
     timeout 60 "${BIN}/$program" "$@") 2> "$W/err" || {
-    echo "$program did not save $png:" >&2
+    echo "$program did not save $png (exit $?):" >&2
     cat "$W/err" >&2
     exit 1
   }
@@ -45,7 +51,9 @@ choose $D/demo.mdf
 menu Load Data Description
 press Next
 press Next"
+# After a rescan, as in the worked example: the file's deleted records are counted then.
 picture explorer.png KvProfile "[KvProfile]
+menu Rescan File
 pick Variables Income" "$D/demo.ydf"
 picture viewer.png KvViewer "[KvViewer]" "$D/demo.bvf"
 picture viewer-segments.png KvViewer "[KvViewer]
