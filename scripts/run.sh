@@ -7,7 +7,8 @@
 set -euo pipefail
 BUILD=${1:-build}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BIN=$ROOT/$BUILD/bin
+[ "${BUILD#/}" != "$BUILD" ] || BUILD=$ROOT/$BUILD
+BIN=$BUILD/bin
 OUT=${KOLVANE_DEMO_OUT:-$ROOT/demo-out}
 
 # A display counts when its socket answers: a Wayland socket in the runtime directory, a local
