@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <functional>
 #include <thread>
 
 #include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/CreateNamedFont.h"
+#include "classlib/gui/PictureSizeChooser.h"
+#include "classlib/gui/PictureSizeDialog.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "classlib/gui/QtFileChooser.h"
 #include "classlib/gui/QtUserMessages.h"
@@ -167,3 +171,35 @@ TEST(QtUserMessages, ShowsCaptionAndTextAndMapsAnswers) {
 }
 
 }  // namespace
+
+// The programs' size question: at least the window's size, the other side following while
+// "Keep Proportions" is on; Cancel keeps the size.
+TEST(PictureSizeDialog, ChoosesALargerSizeInProportion) {
+    SetPictureSizeChooser(nullptr);
+    QWidget window;
+    window.resize(600, 320);
+    QSize size = window.size();
+    WhenModalOpens([](QWidget* modal) {
+        auto* d = qobject_cast<PictureSizeDialog*>(modal);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Picture Size");
+        EXPECT_EQ(d->Chosen(), QSize(600, 320));
+        d->WidthBox()->setValue(100);  // below the window's size: held at it
+        EXPECT_EQ(d->Chosen(), QSize(600, 320));
+        d->WidthBox()->setValue(1200);
+        EXPECT_EQ(d->Chosen(), QSize(1200, 640));
+        d->HeightBox()->setValue(480);
+        EXPECT_EQ(d->Chosen(), QSize(900, 480));
+        d->findChild<QCheckBox*>()->setChecked(false);
+        d->HeightBox()->setValue(500);
+        EXPECT_EQ(d->Chosen(), QSize(900, 500));
+        d->accept();
+    });
+    EXPECT_TRUE(PictureSizes().ChooseSize(&window, size));
+    EXPECT_EQ(size, QSize(900, 500));
+
+    WhenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    size = window.size();
+    EXPECT_FALSE(PictureSizes().ChooseSize(&window, size));
+    EXPECT_EQ(size, window.size());
+}

@@ -254,7 +254,7 @@ TEST(MapViewWindow, SavePictureWritesThePng) {
     EXPECT_EQ(save->text(), PictureSaver::ITEM);
     save->trigger();
     ASSERT_EQ(chooser.Calls.size(), 1u);
-    EXPECT_EQ(chooser.Calls[0].Pattern, "*.png");
+    EXPECT_EQ(chooser.Calls[0].Pattern, "*.png *.svg");
     QImage saved(QString::fromStdString(dir.File("map.png")));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), f.View->size());

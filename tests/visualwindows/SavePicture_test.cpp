@@ -51,7 +51,7 @@ TEST(SavePicture, EveryWindowSavesItselfAsPng) {
         chooser.Answers.push_back("");  // the second time: cancelled
         save->trigger();
         ASSERT_EQ(chooser.Calls.size(), 1u);
-        EXPECT_EQ(chooser.Calls[0].InitialPath, "*.png");
+        EXPECT_EQ(chooser.Calls[0].InitialPath, SavePictureAction::PATTERN);
         const QImage saved(QString::fromStdString(path));
         EXPECT_EQ(saved.size(), w.size());
         EXPECT_EQ(saved.pixelColor(2, 2), QColor(190, 190, 190));
