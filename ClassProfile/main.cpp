@@ -4,6 +4,7 @@
 #include "ClassProfile/ProfileWindow.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/QtFileChooser.h"
 #include "classlib/gui/QtUserMessages.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     ProgressWindow progress;
     SetCurrentProgress(&progress);
     ProfileWindow window(launcher);
+    ProgramIcon::Set(window);
     messages.SetOwner(&window);
     chooser.SetOwner(&window);
     const std::string file = window.Core().Start(commandLine);

@@ -6,6 +6,7 @@
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/QtUserMessages.h"
 #include "classlib/gui/WindowScreenshot.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     QtUserMessages messages;
     SetMessages(&messages);
     IntegratorWindow window(center);
+    ProgramIcon::Set(window);
     messages.SetOwner(&window);
     window.show();
     WindowScreenshot::Arm(&window);

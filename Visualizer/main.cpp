@@ -5,6 +5,7 @@
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/gui/CommandEvent.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/QtFileChooser.h"
 #include "classlib/gui/QtUserMessages.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     SetMessages(&messages);
     SetChooser(&chooser);
     VisWindow window(launcher);
+    ProgramIcon::Set(window);
     messages.SetOwner(&window);
     chooser.SetOwner(&window);
     const std::string file = window.Core().Start(commandLine);

@@ -14,6 +14,7 @@
 #include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/CreateNamedFont.h"
 #include "classlib/gui/PictureSizeChooser.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/PictureSizeDialog.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "classlib/gui/QtFileChooser.h"
@@ -202,4 +203,32 @@ TEST(PictureSizeDialog, ChoosesALargerSizeInProportion) {
     size = window.size();
     EXPECT_FALSE(PictureSizes().ChooseSize(&window, size));
     EXPECT_EQ(size, window.size());
+}
+
+// Each program's main window gets its own icon, drawn from its SVG file (opaque in the middle,
+// the rounded corner left clear), and the application's icon for the windows it opens.
+TEST(ProgramIcon, EachProgramsMainWindowGetsItsOwnIcon) {
+    const QString kept = QApplication::applicationName();
+    std::vector<QImage> drawn;
+    for (const char* program : {"Kolvane", "KvBuilder", "KvProfile", "KvViewer", "Setup"}) {
+        SCOPED_TRACE(program);
+        QApplication::setApplicationName(program);
+        QWidget window;
+        ProgramIcon::Set(window);
+        ASSERT_FALSE(window.windowIcon().isNull());
+        EXPECT_FALSE(QApplication::windowIcon().isNull());
+        const QImage image = window.windowIcon().pixmap(48, 48).toImage();
+        ASSERT_EQ(image.size(), QSize(48, 48));
+        EXPECT_EQ(image.pixelColor(24, 24).alpha(), 255);
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+        for (const QImage& other : drawn)
+            EXPECT_NE(image, other);
+        drawn.push_back(image);
+    }
+    QApplication::setApplicationName("NoSuchProgram");
+    QWidget window;
+    ProgramIcon::Set(window);
+    EXPECT_TRUE(ProgramIcon::For("NoSuchProgram").isNull());
+    EXPECT_EQ(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    QApplication::setApplicationName(kept);
 }
