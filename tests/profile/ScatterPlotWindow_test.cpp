@@ -20,6 +20,19 @@ class ScatterPlotWindowTest : public PlotWindowTest {
         Window.MenuAction(ProfileControls::SCATTER_PLOT)->trigger();
         return Window.ScatterDefine();
     }
+    // The plot of x against y through the definition window, shown; null when refused.
+    ScatterPlotWindow* PlotOf(const char* x, const char* y) {
+        ScatterDefineWindow* d = OpenDefinition();
+        if (!d)
+            return nullptr;
+        d->SetText(X_AXIS, x);
+        d->SetText(Y_AXIS, y);
+        ScatterPlotWindow* plot = d->Plot();
+        if (plot) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(plot));
+        }
+        return plot;
+    }
 };
 
 }  // namespace
@@ -50,13 +63,8 @@ TEST_F(ScatterPlotWindowTest, AxisBoxesFollowTheCheckedBoxAndUnlistedNamesAreRef
 }
 
 TEST_F(ScatterPlotWindowTest, CrossesLieWhereTheMappingPutsThem) {
-    ScatterDefineWindow* d = OpenDefinition();
-    ASSERT_NE(d, nullptr);
-    d->SetText(X_AXIS, "Age");
-    d->SetText(Y_AXIS, "Spend");
-    ScatterPlotWindow* plot = d->Plot();
+    ScatterPlotWindow* plot = PlotOf("Age", "Spend");
     ASSERT_NE(plot, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
     EXPECT_EQ(plot->size(), QSize(600, 320));
     ASSERT_NE(plot->findChild<QAction*>("SavePicture"), nullptr);
     // The specified crosses by default; transparency is the user's choice.
@@ -95,14 +103,9 @@ TEST_F(ScatterPlotWindowTest, TransparentCrossesDarkenWhereTheyPileUp) {
     ASSERT_EQ(BaseScan(path), 0);
     Chooser.Answers = {path};
     Window.MenuAction(ProfileControls::OPEN_FILE)->trigger();
-    ScatterDefineWindow* d = OpenDefinition();
-    ASSERT_NE(d, nullptr);
-    d->SetText(X_AXIS, "X");
-    d->SetText(Y_AXIS, "Y");
-    ScatterPlotWindow* plot = d->Plot();
+    ScatterPlotWindow* plot = PlotOf("X", "Y");
     ASSERT_NE(plot, nullptr);
     plot->resize(200, 200);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
 
     const ScatterPlot::Axes axes = ScatterPlot::Compute(
         ScatterPlot::RangesOf(*Window.Core().GetProfile(), 0, 1), "X", "Y", 200, 200);
