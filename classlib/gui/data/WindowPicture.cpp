@@ -20,8 +20,9 @@ bool EndsWith(const std::string& path, const char* extension) {
 
 // Runs paint with the window at size (as far as its size limits allow; paint gets the size it
 // really has), then restores its size. Meanwhile the window system is not told (no flicker, no
-// window manager answering late with the larger size) and nothing is repainted on screen: the
-// widgets alone are laid out at the picture's size.
+// window manager answering late with the larger size): the widgets alone are laid out at the
+// picture's size. Updates stay on, as render() skips children whose updates are off; the
+// repaints the resizes ask for run later, at the window's own size.
 template <class Paint>
 void AtSize(QWidget& window, QSize size, Paint paint) {
     const QSize own = window.size();
@@ -29,15 +30,12 @@ void AtSize(QWidget& window, QSize size, Paint paint) {
         paint(own);
         return;
     }
-    const bool updates = window.updatesEnabled();
     const bool hidden = window.testAttribute(Qt::WA_DontShowOnScreen);
-    window.setUpdatesEnabled(false);
     window.setAttribute(Qt::WA_DontShowOnScreen, true);
     window.resize(size);
     paint(window.size());
     window.resize(own);
     window.setAttribute(Qt::WA_DontShowOnScreen, hidden);
-    window.setUpdatesEnabled(updates);
 }
 
 }  // namespace
