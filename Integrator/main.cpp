@@ -6,6 +6,7 @@
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/gui/CommandScript.h"
 #include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/QtUserMessages.h"
 #include "classlib/gui/WindowScreenshot.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     ProgramIcon::Set(window);
     messages.SetOwner(&window);
     window.show();
+    CommandScript::Arm(&window, "Kolvane");
     WindowScreenshot::Arm(&window);
     const int result = app.exec();
     SetMessages(nullptr);
