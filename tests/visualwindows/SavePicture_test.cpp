@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QImage>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -79,6 +80,34 @@ TEST(SavePicture, EveryWindowSavesItselfAsPng) {
     EXPECT_FALSE(SavePictureAction::ChooseAndSave(windows[0].get()));
     ASSERT_EQ(messages.Shown.size(), 1u);
     EXPECT_EQ(messages.Shown[0].second, "Note:");
+}
+
+// A larger picture lays the grid out at its size for a moment; the resize rule (back to the
+// first row and column) is for the user's resizes, not for that.
+TEST(SavePicture, LargerPictureOfTheGridKeepsTheUsersScroll) {
+    Sandbox box;
+    RecordingMessages messages;
+    auto study = MakeStudy(std::vector<std::int32_t>(12, 50), 8, "R");
+    std::unique_ptr<StudyWindow> grid(StudyWindow::PlotAll(study.get(), 1));
+    grid->show();
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    const int row = study->RowScroll;
+    const int column = study->FirstColumn;
+    ASSERT_GT(row, 0);
+    ASSERT_GT(column, 0);
+
+    ScriptedChooser chooser;
+    chooser.Answers.push_back(box.Work().File("grid.svg"));
+    ScriptedPictureSize twice;
+    twice.Answer = grid->size() * 2;
+    ASSERT_TRUE(SavePictureAction::ChooseAndSave(grid.get()));
+    EXPECT_EQ(study->RowScroll, row);
+    EXPECT_EQ(study->FirstColumn, column);
+
+    grid->resize(grid->size() + QSize(10, 10));
+    EXPECT_EQ(study->RowScroll, 0);
+    EXPECT_EQ(study->FirstColumn, 0);
 }
 
 }  // namespace

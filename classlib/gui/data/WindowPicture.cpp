@@ -3,11 +3,14 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
 
 namespace {
+
+constexpr const char* RENDERING = "kolvaneRenderingPicture";
 
 bool EndsWith(const std::string& path, const char* extension) {
     const std::string ext(extension);
@@ -32,13 +35,19 @@ void AtSize(QWidget& window, QSize size, Paint paint) {
     }
     const bool hidden = window.testAttribute(Qt::WA_DontShowOnScreen);
     window.setAttribute(Qt::WA_DontShowOnScreen, true);
+    window.setProperty(RENDERING, true);
     window.resize(size);
     paint(window.size());
     window.resize(own);
+    window.setProperty(RENDERING, QVariant());
     window.setAttribute(Qt::WA_DontShowOnScreen, hidden);
 }
 
 }  // namespace
+
+bool WindowPicture::Rendering(const QWidget& window) {
+    return window.property(RENDERING).toBool();
+}
 
 WindowPicture::Format WindowPicture::FormatOf(const std::string& path) {
     return EndsWith(path, ".svg") ? Format::Svg : Format::Png;

@@ -13,6 +13,10 @@ class WindowPicture {
   public:
     enum class Format { Png, Svg };
 
+    // True on a window while it is laid out at a picture's size: a window whose resize rule
+    // moves the user's view (the results grid scrolls back to its start) keeps the view then.
+    static bool Rendering(const QWidget& window);
+
     // By the name's extension, in any letter case.
     static Format FormatOf(const std::string& path);
     // The name with ".png" added when it ends in neither extension.
