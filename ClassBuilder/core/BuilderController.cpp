@@ -197,6 +197,15 @@ void BuilderController::HandleCommand(int command) {
         case ID_SPACE:
             SetDelimiter(' ', ID_SPACE);
             break;
+        case ID_SEMICOLON:
+            SetDelimiter(';', ID_SEMICOLON);
+            break;
+        case ID_QUOTED_FIELDS:
+            // The user's choice from now on; the sample no longer decides for this file.
+            Session.Quoting =
+                layout.QuotedFields ? QuotedFieldsChoice::Off : QuotedFieldsChoice::On;
+            ParseAndShow();
+            break;
         default:
             return;
     }
@@ -207,7 +216,7 @@ void BuilderController::HandleCommand(int command) {
 void BuilderController::SetDelimiter(char delimiter, int id) {
     Session.Layout.Delimiter = delimiter;
     if (View_) {
-        for (int box : {ID_TAB, ID_COMMA, ID_SPACE})
+        for (int box : {ID_TAB, ID_COMMA, ID_SPACE, ID_SEMICOLON})
             View_->SetChecked(box, box == id);
     }
     ParseAndShow();
@@ -223,6 +232,9 @@ void BuilderController::ParseAndShow() {
         View_->SetEnabled(ID_DELETE_VARIABLE, Session.Layout.FixedMode);
     }
     Session.ParseTry();
+    // The sample may have switched quoted fields on: the box shows what the layout uses.
+    if (View_)
+        View_->SetChecked(ID_QUOTED_FIELDS, Session.Layout.QuotedFields);
     Session.CurrentVariable = 0;
     Display.FirstVisibleColumn = 0;
     UpdateScrollBar();
@@ -279,8 +291,9 @@ void BuilderController::FileOpened(const std::string& path) {
     View_->SetText(ID_FILE, path);
     View_->SetChecked(ID_DELIMITED, false);
     View_->SetChecked(ID_FIRST_LINE_NAMES, false);
-    for (int box : {ID_TAB, ID_COMMA, ID_SPACE})
+    for (int box : {ID_TAB, ID_COMMA, ID_SPACE, ID_SEMICOLON})
         View_->SetChecked(box, box == ID_COMMA);
+    View_->SetChecked(ID_QUOTED_FIELDS, false);
 }
 
 void BuilderController::SampleChanged(int lastLineLength) {
