@@ -45,10 +45,9 @@ class BuildLayout {
     int LayOutColumns();
     // Lays the columns out and renders the line into out: every field right aligned in its
     // column, one blank between columns, 10 blanks after the last; an empty field, and every
-    // field a short line lacks, stays blank. fill is the byte written for the blanks (the
-    // intermediate file of the import uses a zero byte, so that a character value's own blanks
-    // can be told from the rendering's). Returns false (out unusable) when the line has more
-    // fields than the layout has columns.
+    // field a short line lacks, stays blank. fill is the byte written for the blanks (a zero
+    // byte lets a character value's own blanks be told from the rendering's). Returns false
+    // (out unusable) when the line has more fields than the layout has columns.
     bool ReplaceDelimitedLine(std::string_view line, std::string& out, char fill = ' ');
     // The values a rendering of line would place in its columns, without the rendering: field c
     // goes to column c (an empty one is a blank value, and columns beyond them are blank). The
