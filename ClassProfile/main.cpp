@@ -1,41 +1,15 @@
-#include <QApplication>
 #include <string>
 
 #include "ClassProfile/ProfileWindow.h"
-#include "classlib/base/LaunchProtocol.h"
-#include "classlib/base/PosixLauncher.h"
-#include "classlib/gui/ProgressWindow.h"
-#include "classlib/gui/QtFileChooser.h"
-#include "classlib/gui/QtUserMessages.h"
+#include "classlib/gui/ProgramStart.h"
 
 int main(int argc, char** argv) {
-    // Read before QApplication, which takes its own options out of argv.
-    const std::string commandLine = JoinArguments(argc, argv);
-    PlaceLogInBaseDirectory();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("KvProfile");
-
-    PosixLauncher launcher;
-    QtUserMessages messages;
-    QtFileChooser chooser;
-    SetMessages(&messages);
-    SetChooser(&chooser);
-    ProgressWindow progress;
-    SetCurrentProgress(&progress);
-    ProfileWindow window(launcher);
-    messages.SetOwner(&window);
-    chooser.SetOwner(&window);
-    const std::string file = window.Core().Start(commandLine);
+    ProgramStart start(argc, argv, "KvProfile");
+    ProfileWindow window(start.GetLauncher());
+    start.SetOwner(&window);
+    const std::string file = window.Core().Start(start.CommandLine());
     window.show();
     if (!file.empty())
         window.Core().OpenFile(file);
-
-    const bool screenshot = window.ArmScreenshot();
-    const int result = app.exec();
-    SetCurrentProgress(nullptr);
-    SetMessages(nullptr);
-    SetChooser(nullptr);
-    if (!screenshot)
-        window.Core().Leave();
-    return result;
+    return start.Run(window.ArmScreenshot(), [&window] { window.Core().Leave(); });
 }

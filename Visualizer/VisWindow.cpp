@@ -173,12 +173,13 @@ void VisWindow::FileRead(VisFile& file) {
 
 void VisWindow::ShowStudy(VisStudy* study, bool sorted) {
     delete Results_;
-    Results_ = new StudyWindow(study, 2, Client_);
-    Results_->move(0, 0);
-    if (sorted)
-        Results_->SetSorted(1);
-    SizeResults();
-    Results_->show();
+    Results_ = StudyWindow::PlotAll(study, 2, Client_);
+    if (Results_) {
+        Results_->move(0, 0);
+        if (sorted)
+            Results_->SetSorted(1);
+        SizeResults();
+    }
     if (MapView_)
         MapView_->ShowView(1);
     raise();

@@ -119,3 +119,11 @@ bool BoundaryGeometry::MapPoint(int x, int y, int& column, int& row) const {
     column = static_cast<int>((x - (SKEW * row + l.Left - l.CellWidth)) / (l.CellWidth - SKEW)) - 1;
     return column >= 0 && column <= Side_ - 1;
 }
+
+BoundaryGeometry::Layout::Rect BoundaryGeometry::ClickArea(int column, int row) const {
+    const Layout& l = Layout_;
+    const int step = l.CellWidth - SKEW;
+    const int left = SKEW * row + l.Left - l.CellWidth + (column + 1) * step;
+    const int top = l.Top + l.CellHeight / 2 + row * l.CellHeight;
+    return {left, top, left + step, top + l.CellHeight};
+}

@@ -59,6 +59,8 @@ class BoundaryGeometry {
     // The cell (column, row) a point reports, or false when it lies outside the columns or
     // above the first row.
     bool MapPoint(int x, int y, int& column, int& row) const;
+    // The points that MapPoint reports as cell (column, row): Right and Bottom lie just outside.
+    Layout::Rect ClickArea(int column, int row) const;
 
   private:
     Wall MakeWall(int x, int y, int value, bool white) const;

@@ -1,6 +1,7 @@
 #include "classlib/gui/data/ClusterWindow.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QTest>
 
 #include "classlib/base/ColorTables.h"
@@ -179,4 +180,21 @@ TEST(ClusterWindow, PaintsWhileTheWorkerSegments) {
         }
     }
     EXPECT_EQ(centres, 4);
+}
+
+// Assistive tools see each cell as a button; pressing one is a click on it (manual mode).
+TEST(ClusterWindow, CellsArePressableButtons) {
+    Fixture f;
+    f.File.Clusters->ManualSegInit();
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(f.Window.get());
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->childCount(), f.Side() * f.Side());
+    const int cell = 3 * f.Side() + 1;
+    QAccessibleInterface* c = map->child(cell);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->text(QAccessible::Name), QString("Cell %1 (row 3, column 1)").arg(cell));
+    EXPECT_EQ(map->indexOfChild(c), cell);
+    c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.File.Clusters->GetLastCenter(), cell);
+    EXPECT_EQ(f.Gids(), f.Region(cell, 0.4));
 }

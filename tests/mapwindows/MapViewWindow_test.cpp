@@ -1,6 +1,7 @@
 #include "classlib/gui/data/MapViewWindow.h"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QAction>
 #include <QMenuBar>
 #include <QPushButton>
@@ -10,11 +11,13 @@
 #include "classlib/gui/data/BoundaryWindow.h"
 #include "classlib/gui/data/CanvasWidget.h"
 #include "classlib/gui/data/DistanceWindow.h"
+#include "classlib/gui/data/ErrorPlotWindow.h"
 #include "classlib/gui/data/PictureSaver.h"
 #include "classlib/gui/data/WeightsWindow.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Neuron.h"
 #include "classlib/visual/DistanceColors.h"
+#include "classlib/visual/ErrorPlotPicture.h"
 #include "classlib/visual/WeightBars.h"
 #include "tests/mapwindows/MapWindowFixture.h"
 
@@ -249,7 +252,7 @@ TEST(MapViewWindow, SavePictureWritesThePng) {
     ScriptedChooser chooser;
     TempDir dir;
     chooser.Answers.push_back(dir.File("map.png"));
-    QAction* save = f.View->findChild<QAction*>("SavePicture");
+    QAction* save = f.View->menuBar()->findChild<QAction*>("SavePicture");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), PictureSaver::ITEM);
     save->trigger();
@@ -265,4 +268,69 @@ TEST(MapViewWindow, SavePictureWritesThePng) {
     save->trigger();
     ASSERT_EQ(f.Messages.Shown.size(), 1u);
     EXPECT_EQ(f.Messages.Shown[0].second, "Error!");
+}
+
+// Assistive tools see each cell of the map and of the boundary map as a button; pressing one
+// does what a click on it does.
+TEST(MapViewWindow, CellsArePressableButtons) {
+    Fixture f;
+    const int side = f.File.Side;
+    f.View->Command(MapViewWindow::COMMAND_BOUNDARY_MAP);
+    f.File.Clusters->ManualSegInit();
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(&f.Canvas());
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->childCount(), side * side);
+    const int cell = 2 * side + 3;
+    QAccessibleInterface* c = map->child(cell);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->role(), QAccessible::Button);
+    EXPECT_EQ(c->text(QAccessible::Name), QString("Cell %1 (row 2, column 3)").arg(cell));
+    EXPECT_EQ(map->childAt(c->rect().center().x(), c->rect().center().y()), c);
+    c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.View->Boundary()->SelectedCell(), cell);
+    EXPECT_EQ(f.File.Clusters->GetLastCenter(), cell);
+
+    // The boundary map's cells report back to the map view as its clicks do.
+    QAccessibleInterface* boundary =
+        QAccessible::queryAccessibleInterface(f.View->Boundary()->Canvas());
+    ASSERT_EQ(boundary->childCount(), side * side);
+    const int other = side * side - side - 2;
+    boundary->child(other)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.File.Clusters->GetLastCenter() == other; }, 2000));
+    EXPECT_EQ(f.View->SelectedCell(), other);
+}
+
+// The map view's own error plot: created hidden and empty, hidden with the map view, shown by
+// nothing in the menus. Shown by hand it draws the empty history as a flat line at zero.
+TEST(MapViewWindow, OwnErrorPlotStaysHiddenAndEmpty) {
+    Fixture f;
+    ErrorPlotWindow* plot = f.View->ErrorWindow();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->windowTitle(), "Error Plot");
+    EXPECT_FALSE(plot->isVisible());
+    EXPECT_EQ(f.View->ErrorPlot()->StorageSize, DispError::DEFAULT_STORAGE);
+    EXPECT_EQ(f.View->ErrorPlot()->FileCounter, 0);
+    for (QAction* menu : f.View->menuBar()->actions()) {
+        for (QAction* item : menu->menu()->actions())
+            EXPECT_NE(item->text(), "Error Plot");
+    }
+
+    plot->Show(1);
+    const ErrorPlotPicture p =
+        ErrorPlotPicture::Compute(*f.View->ErrorPlot(), plot->width(), plot->height());
+    ASSERT_FALSE(p.PointsY.empty());
+    const int zero = p.Layout.PlotBottom() - p.Grid.DivisionHeight;
+    EXPECT_EQ(std::count(p.PointsY.begin(), p.PointsY.end(), zero), int(p.PointsY.size()));
+    EXPECT_EQ(p.Position.Text, "Position: 0");
+    const QImage image = Picture(*plot, "map-view-error-plot");
+    EXPECT_EQ(At(image, p.PointsX[10], zero), QColor(Qt::black));
+    EXPECT_EQ(At(image, p.PointsX[10], zero - 5), QColor(Qt::white));
+
+    f.View->close();
+    EXPECT_FALSE(plot->isVisible());
+    plot->Show(1);
+    f.View->ShowView(0);
+    EXPECT_FALSE(plot->isVisible());
+    f.View->ShowView(1);
+    EXPECT_FALSE(plot->isVisible());
 }

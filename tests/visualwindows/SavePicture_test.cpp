@@ -30,7 +30,7 @@ TEST(SavePicture, EveryWindowSavesItselfAsPng) {
     DispError history;
     std::vector<std::unique_ptr<QWidget>> windows;
     windows.push_back(std::make_unique<ErrorPlotWindow>(&history));
-    windows.push_back(std::make_unique<StudyWindow>(study.get(), 1));
+    windows.emplace_back(StudyWindow::PlotAll(study.get(), 1));
     auto segment = std::make_unique<SegmentWindow>(study.get(), 1, nullptr);
     segment->DoCreateWindow("Segment: 1   Selected: 60");
     windows.push_back(std::move(segment));

@@ -115,7 +115,8 @@ TEST(SegmentWindow, ClickOpensVariableWindowsAndCloseTellsTheStudy) {
 TEST(SegmentWindow, OpenedFromTheDemoGrid) {
     Sandbox box;
     DemoFile demo;
-    StudyWindow grid(demo.Study.get(), 1);
+    const std::unique_ptr<StudyWindow> owned(StudyWindow::PlotAll(demo.Study.get(), 1));
+    StudyWindow& grid = *owned;
     grid.show();
     grid.OpenSegment(1);
     SegmentWindow* s = grid.SegmentWindowOf(1);

@@ -13,6 +13,10 @@
 
 namespace {
 
+std::unique_ptr<StudyWindow> TopLevel(VisStudy* study) {
+    return std::unique_ptr<StudyWindow>(StudyWindow::PlotAll(study, 1));
+}
+
 QColor ClusterColor(int index) {
     const PlotColor c = ColorOfTable(GetClusterColor(index));
     return QColor(c.R, c.G, c.B);
@@ -23,7 +27,9 @@ QColor ClusterColor(int index) {
 TEST(StudyWindow, GridCellsSummaryBarAndButtons) {
     Sandbox box;
     auto study = MakeStudy({600, 200, 150, 100, 60, 40, 30, 20}, 7);
-    StudyWindow w(study.get(), 1);
+    const auto owned = TopLevel(study.get());
+    ASSERT_NE(owned, nullptr);
+    StudyWindow& w = *owned;
     w.show();
     EXPECT_EQ(w.windowTitle(), "Segmentation Results");
     EXPECT_EQ(w.size(), QSize(640, 580));
@@ -49,7 +55,9 @@ TEST(StudyWindow, GridCellsSummaryBarAndButtons) {
 TEST(StudyWindow, KeysAndButtonsScroll) {
     Sandbox box;
     auto study = MakeStudy({600, 200, 150, 100, 60, 40, 30, 20}, 7);
-    StudyWindow w(study.get(), 1);
+    const auto owned = TopLevel(study.get());
+    ASSERT_NE(owned, nullptr);
+    StudyWindow& w = *owned;
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -79,7 +87,9 @@ TEST(StudyWindow, KeysAndButtonsScroll) {
 TEST(StudyWindow, ClickOpensTheSegmentShownInThatRow) {
     Sandbox box;
     auto study = MakeStudy({600, 200, 150, 100, 60, 40, 30, 20}, 7);
-    StudyWindow w(study.get(), 1);
+    const auto owned = TopLevel(study.get());
+    ASSERT_NE(owned, nullptr);
+    StudyWindow& w = *owned;
     w.show();
     study->RowScroll = 0;
     w.activateWindow();
@@ -106,7 +116,9 @@ TEST(StudyWindow, RemainderBandAndNoFile) {
     Sandbox box;
     // 90% covered: bands of 126 and 100, then an unfilled remainder of 25 at 316.
     auto study = MakeStudy({100, 50, 40}, 3);
-    StudyWindow w(study.get(), 1);
+    const auto owned = TopLevel(study.get());
+    ASSERT_NE(owned, nullptr);
+    StudyWindow& w = *owned;
     w.show();
     const QImage image = w.grab().toImage();
     EXPECT_EQ(image.pixelColor(37, 300), ClusterColor(1));
@@ -115,9 +127,12 @@ TEST(StudyWindow, RemainderBandAndNoFile) {
     EXPECT_EQ(image.pixelColor(37, 345), Rgb(190, 190, 190));  // below the remainder
     KeepPicture(image, "results-grid-remainder");
 
-    VisStudy empty;
-    StudyWindow none(&empty, 1);
-    none.show();
+    // A study emptied under its window.
+    auto emptied = MakeStudy({100, 50, 40}, 3);
+    const auto owned2 = TopLevel(emptied.get());
+    StudyWindow& none = *owned2;
+    emptied->ResetVars();
+    none.SetSorted(0);
     const QImage blank = none.grab().toImage();
     int ink = 0;
     for (int x = 250; x < 390; ++x)
@@ -130,7 +145,9 @@ TEST(StudyWindow, DemoFileSortedAndUnsorted) {
     Sandbox box;
     DemoFile demo;
     ASSERT_TRUE(demo.Study);
-    StudyWindow w(demo.Study.get(), 1);
+    const auto owned = TopLevel(demo.Study.get());
+    ASSERT_NE(owned, nullptr);
+    StudyWindow& w = *owned;
     w.show();
     const QImage image = w.grab().toImage();
     // Segment 1's band begins at the first row's top in its cluster colour.
@@ -142,3 +159,49 @@ TEST(StudyWindow, DemoFileSortedAndUnsorted) {
 }
 
 }  // namespace
+
+// In the viewer the grid is a child window of the main window's client area (mode 2): it draws
+// inside its parent and takes clicks there.
+TEST(StudyWindow, ChildWindowDrawsInsideItsParent) {
+    Sandbox box;
+    auto study = MakeStudy({600, 200, 150, 100, 60, 40, 30, 20}, 7);
+    QWidget parent;
+    parent.resize(700, 650);
+    parent.show();
+    const std::unique_ptr<StudyWindow> w(StudyWindow::PlotAll(study.get(), 2, &parent));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isWindow());
+    EXPECT_EQ(w->parentWidget(), &parent);
+    EXPECT_EQ(study->WindowMode, 2);
+    EXPECT_TRUE(w->isVisible());
+    w->move(20, 10);
+    const QImage image = parent.grab().toImage();
+    EXPECT_EQ(image.pixelColor(20 + 37, 10 + 150), ClusterColor(0));
+    EXPECT_EQ(image.pixelColor(20 + 100, 10 + 95), Rgb(240, 240, 240));
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, QPoint(100, 95));
+    EXPECT_NE(w->SegmentWindowOf(1), nullptr);
+}
+
+// Ten study windows at once; an eleventh is refused with the log line and nothing else ends.
+// Closing one frees only its own slot.
+TEST(StudyWindow, TenStudyWindowsAtMost) {
+    Sandbox box;
+    auto study = MakeStudy({100, 50, 40}, 3);
+    std::vector<std::unique_ptr<StudyWindow>> windows;
+    for (int i = 0; i < MAX_STUDY_PTR; ++i) {
+        windows.emplace_back(StudyWindow::PlotAll(study.get(), 1));
+        ASSERT_NE(windows.back(), nullptr) << i;
+    }
+    EXPECT_EQ(StudyWindow::PlotAll(study.get(), 1), nullptr);
+    EXPECT_NE(box.LogText().find("VisStudy::SegCreateWindow() - MAX_STUDY_PTR exceeded.\n"),
+              std::string::npos);
+    windows[3].reset();
+    windows[3].reset(StudyWindow::PlotAll(study.get(), 1));
+    EXPECT_NE(windows[3], nullptr);
+    EXPECT_EQ(StudyWindow::PlotAll(study.get(), 1), nullptr);
+    // The other windows still draw their grid.
+    EXPECT_EQ(windows[0]->grab().toImage().pixelColor(37, 300), ClusterColor(1));
+    windows.clear();
+    const std::unique_ptr<StudyWindow> again(StudyWindow::PlotAll(study.get(), 1));
+    EXPECT_NE(again, nullptr);
+}

@@ -28,10 +28,30 @@ BoundaryWindow::BoundaryWindow(int side, const Layer* layer, QWidget* owner)
         .Pressed = [this](Qt::MouseButton b, int x, int y) { Pressed(b, x, y); },
         .KeyPressed = [this](int key) { return KeyPressed(key); },
     });
+    Canvas_->SetCells({
+        .Count =
+            [this] {
+                const int side = Geometry_.GetSide();
+                return side * side;
+            },
+        .Area = [this](int cell) { return ClickArea(cell); },
+        .Name = [this](int cell) { return CanvasWidget::NameOfCell(cell, Geometry_.GetSide()); },
+        .Press =
+            [this](int cell) {
+                const QPoint centre = ClickArea(cell).center();
+                Pressed(Qt::LeftButton, centre.x(), centre.y());
+            },
+    });
     setCentralWidget(Canvas_);
     PictureSaver::AddMenu(*this);
     move(250, 100);
     resize(450, 300);
+}
+
+QRect BoundaryWindow::ClickArea(int cell) const {
+    const int side = Geometry_.GetSide();
+    const GridLayout::Rect r = Geometry_.ClickArea(cell % side, cell / side);
+    return FillArea(r);
 }
 
 void BoundaryWindow::ShowBoundary(int cell) {

@@ -40,6 +40,8 @@ class BoundaryWindow : public QMainWindow {
   private:
     void Paint(QPainter& painter);
     void Render();
+    // Where a click reports the cell.
+    QRect ClickArea(int cell) const;
     void MouseMoved(int x, int y);
     void Pressed(Qt::MouseButton button, int x, int y);
     bool KeyPressed(int key);

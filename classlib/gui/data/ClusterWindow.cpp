@@ -20,6 +20,20 @@ ClusterWindow::ClusterWindow(DispClusters& clusters, QWidget* owner)
         .Pressed = [this](Qt::MouseButton b, int x, int y) { Pressed(b, x, y); },
         .KeyPressed = [this](int key) { return KeyPressed(key); },
     });
+    SetCells({
+        .Count =
+            [this] {
+                const int side = Clusters_.GetSide();
+                return side * side;
+            },
+        .Area = [this](int cell) { return FillArea(Clusters_.GetCellRect(cell)); },
+        .Name = [this](int cell) { return CanvasWidget::NameOfCell(cell, Clusters_.GetSide()); },
+        .Press =
+            [this](int cell) {
+                const QPoint centre = FillArea(Clusters_.GetCellRect(cell)).center();
+                Pressed(Qt::LeftButton, centre.x(), centre.y());
+            },
+    });
     CanvasWidget::SetBackground(*this, QColor(192, 192, 192));
     move(250, 100);
     resize(DispClusters::WINDOW_WIDTH, DispClusters::WINDOW_HEIGHT);

@@ -13,6 +13,7 @@
 #include "classlib/gui/data/BoundaryWindow.h"
 #include "classlib/gui/data/CanvasWidget.h"
 #include "classlib/gui/data/DistanceWindow.h"
+#include "classlib/gui/data/ErrorPlotWindow.h"
 #include "classlib/gui/data/MapColor.h"
 #include "classlib/gui/data/PictureSaver.h"
 #include "classlib/gui/data/WeightsWindow.h"
@@ -30,22 +31,43 @@ MapViewWindow::MapViewWindow(DispClusters* division, QWidget* parent)
     Canvas_->SetHandlers({
         .Paint = [this](QPainter& painter) { Paint(painter); },
         .Resized = [this](int w, int h) { Resized(w, h); },
-        .MouseMoved = [this](int x, int y) { MouseMoved(x, y); },
-        .Pressed = [this](Qt::MouseButton b, int x, int y) { Pressed(b, x, y); },
+        .MouseMoved =
+            [this](int x, int y) {
+                Handle({MapViewEvents::Kind::MouseMove, x, y});
+            },
+        .Pressed =
+            [this](Qt::MouseButton b, int x, int y) {
+                Handle({b == Qt::LeftButton ? MapViewEvents::Kind::LeftButtonDown
+                                            : MapViewEvents::Kind::OtherButtonDown,
+                        x, y});
+            },
         .KeyPressed =
-            [](int) {
-                WriteLog("Viskoh - keydown\n");
+            [this](int) {
+                Handle({MapViewEvents::Kind::KeyDown});
                 return false;
+            },
+    });
+    Canvas_->SetCells({
+        .Count = [this] { return int(CountArray_.size()); },
+        .Area = [this](int cell) { return FillArea(Geometry_.CellFill(cell)); },
+        .Name = [this](int cell) { return CanvasWidget::NameOfCell(cell, Side_); },
+        .Press =
+            [this](int cell) {
+                const QPoint centre = FillArea(Geometry_.CellFill(cell)).center();
+                Handle({MapViewEvents::Kind::LeftButtonDown, centre.x(), centre.y()});
             },
     });
     setCentralWidget(Canvas_);
     move(250, 0);
     resize(320, 400);
-    // Its own error plot, empty; nothing in the viewing menus shows it.
+    // Its own error plot, empty and hidden; nothing in the viewing menus shows it.
     ErrorPlot_ = std::make_unique<DispError>();
+    ErrorWindow_ = new ErrorPlotWindow(ErrorPlot_.get(), this);
 }
 
-MapViewWindow::~MapViewWindow() = default;
+MapViewWindow::~MapViewWindow() {
+    delete ErrorWindow_;  // before the history it draws
+}
 
 void MapViewWindow::SetMiningCount(int n) {
     Names_.assign(std::size_t(std::max(n, 0)), std::nullopt);
@@ -212,13 +234,7 @@ void MapViewWindow::SetBoundaryTracking(int flag) {
 
 void MapViewWindow::ShowView(int flag) {
     if (flag != 1) {
-        hide();
-        if (Boundary_)
-            Boundary_->Show(0);
-        if (Distance_)
-            Distance_->Show(0);
-        if (Weights_)
-            Weights_->Show(0);
+        HideAll();
         return;
     }
     show();
@@ -235,33 +251,52 @@ void MapViewWindow::ShowView(int flag) {
         Weights_->Show(1);
 }
 
-int MapViewWindow::SelectCell(int column, int row) {
-    const int cell = column + row * Side_;
-    if (cell < 0 || cell >= Side_ * Side_)
-        return -1;
-    Selected_ = cell;
-    Mouse_ = QPoint(-1, -1);
-    return cell;
-}
-
 void MapViewWindow::TrackedCell(int column, int row) {
-    const int cell = SelectCell(column, row);
-    if (cell < 0)
-        return;
-    if (Division_)
-        Division_->SetSelectedCell(cell);
-    if (Boundary_)
-        Boundary_->ShowBoundary(cell);
-    ShowCellWeights(cell);
-    if (Distance_)
-        Distance_->ShowProds(Layer_, cell);
-    TrackMouse(cell);
+    Handle({MapViewEvents::Kind::Tracked, column, row});
 }
 
 void MapViewWindow::ClickedCell(int column, int row) {
-    const int cell = SelectCell(column, row);
-    if (cell >= 0 && Division_)
-        Division_->ClickCell(cell);
+    Handle({MapViewEvents::Kind::Clicked, column, row});
+}
+
+MapViewEvents::State MapViewWindow::CurrentState() const {
+    auto checked = [this](int command) {
+        QAction* a = MenuAction(command);
+        return a && a->isChecked();
+    };
+    return {.Side = Side_,
+            .LayerSet = Layer_ != nullptr,
+            .BoundaryChecked = checked(COMMAND_BOUNDARY_MAP),
+            .DistanceChecked = checked(COMMAND_DISTANCE_MAP),
+            .HasBoundary = Boundary_ != nullptr,
+            .HasDistance = Distance_ != nullptr,
+            .HasWeights = Weights_ != nullptr,
+            .HasDivision = Division_ != nullptr};
+}
+
+void MapViewWindow::Handle(const MapViewEvents::Event& event) {
+    const MapViewEvents::Actions a = MapViewEvents::Decide(CurrentState(), Geometry_, event);
+    constexpr int NONE = MapViewEvents::NONE;
+    if (a.StoreMouse)
+        Mouse_ = QPoint(a.MouseX, a.MouseY);
+    if (a.SetSelected)
+        Selected_ = a.Selected;
+    if (a.DivisionSelected != NONE)
+        Division_->SetSelectedCell(a.DivisionSelected);
+    if (a.BoundaryCell != NONE)
+        Boundary_->ShowBoundary(a.BoundaryCell);
+    if (a.WeightsCell != NONE)
+        ShowCellWeights(a.WeightsCell);
+    if (a.DistanceCell != NONE)
+        Distance_->ShowProds(Layer_, a.DistanceCell);
+    if (a.ManualClick != NONE)
+        Division_->ClickCell(a.ManualClick);
+    if (a.TrackCell != NONE)
+        TrackMouse(a.TrackCell);
+    for (const MapViewEvents::Message& m : a.Messages)
+        Messages().ShowMessage(m.Text, m.Caption);
+    for (const std::string& line : a.LogLines)
+        WriteLog(line);
 }
 
 // Qt repaints the whole map, so the white frame follows the tracked cell on every paint and
@@ -276,41 +311,6 @@ void MapViewWindow::TrackMouse(int cell) {
 void MapViewWindow::Resized(int width, int height) {
     if (Geometry_.Resize(0, 0, width, height))
         Canvas_->update();
-}
-
-void MapViewWindow::MouseMoved(int x, int y) {
-    Mouse_ = QPoint(x, y);
-    const int cell = Geometry_.HitTest(x, y);
-    if (cell < 0 || !Layer_)
-        return;
-    Selected_ = -1;
-    ShowCellWeights(cell);
-}
-
-void MapViewWindow::Pressed(Qt::MouseButton button, int x, int y) {
-    if (button != Qt::LeftButton)
-        return;
-    Mouse_ = QPoint(x, y);
-    const int cell = Geometry_.HitTest(x, y);
-    QAction* boundary = MenuAction(COMMAND_BOUNDARY_MAP);
-    if (boundary && boundary->isChecked() && cell >= 0) {
-        if (!Boundary_)
-            Messages().ShowMessage("SysError 33 - VisKoh::Msgproc() - NULL Boundaries Window",
-                                   "Error!");
-        else
-            Boundary_->ShowBoundary(cell);
-        if (Division_)
-            Division_->ClickCell(cell);
-        else
-            WriteLog("VisKoh::Msgproc() - NULL DivisionWindow\n");
-    }
-    QAction* distance = MenuAction(COMMAND_DISTANCE_MAP);
-    if (distance && distance->isChecked()) {
-        if (!Distance_)
-            Messages().ShowMessage("SysError 32 - VisKoh::MsgProc() ProdWindow is NULL", "Error!");
-        else if (cell >= 0)
-            Distance_->ShowProds(Layer_, cell);
-    }
 }
 
 void MapViewWindow::Paint(QPainter& painter) {
@@ -357,13 +357,19 @@ void MapViewWindow::Paint(QPainter& painter) {
     }
 }
 
+// Closing only hides: the overlays and the error plot stay alive until the next file.
 void MapViewWindow::closeEvent(QCloseEvent* event) {
+    HideAll();
+    event->ignore();
+}
+
+void MapViewWindow::HideAll() {
     if (Weights_)
         Weights_->Show(0);
     if (Boundary_)
         Boundary_->Show(0);
     if (Distance_)
         Distance_->Show(0);
+    ErrorWindow_->Show(0);
     hide();
-    event->ignore();
 }

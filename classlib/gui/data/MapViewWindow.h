@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "classlib/visual/MapGeometry.h"
+#include "classlib/visual/MapViewEvents.h"
 
 class BoundaryWindow;
 class CanvasWidget;
 class DispClusters;
 class DispError;
 class DistanceWindow;
+class ErrorPlotWindow;
 class Layer;
 class QAction;
 class QPainter;
@@ -65,6 +67,8 @@ class MapViewWindow : public QMainWindow {
     DistanceWindow* Distance() const { return Distance_; }
     BoundaryWindow* Boundary() const { return Boundary_; }
     const DispError* ErrorPlot() const { return ErrorPlot_.get(); }
+    // The window of that error plot: hidden, and hidden again with the map view.
+    ErrorPlotWindow* ErrorWindow() const { return ErrorWindow_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,12 +82,12 @@ class MapViewWindow : public QMainWindow {
     void CreateDistance();
     void CreateBoundary();
     void TrackMouse(int cell);
+    void HideAll();
     void Paint(QPainter& painter);
     void Resized(int width, int height);
-    void MouseMoved(int x, int y);
-    void Pressed(Qt::MouseButton button, int x, int y);
-    // The cell a boundary-map report names, now selected; -1 (nothing changed) off the map.
-    int SelectCell(int column, int row);
+    // Every mouse, key and boundary-map event: the table decides, this carries it out.
+    void Handle(const MapViewEvents::Event& event);
+    MapViewEvents::State CurrentState() const;
 
     DispClusters* Division_ = nullptr;
     CanvasWidget* Canvas_ = nullptr;
@@ -102,4 +106,5 @@ class MapViewWindow : public QMainWindow {
     DistanceWindow* Distance_ = nullptr;
     BoundaryWindow* Boundary_ = nullptr;
     std::unique_ptr<DispError> ErrorPlot_;
+    ErrorPlotWindow* ErrorWindow_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "classlib/gui/data/SavePictureAction.h"
 #include "classlib/gui/data/SegmentWindow.h"
 #include "classlib/visual/PlotShapes.h"
+#include "classlib/visual/StudyTable.h"
 #include "classlib/visual/VisStudy.h"
 
 namespace {
@@ -18,8 +19,19 @@ constexpr int FONT_HEIGHT = 14;
 constexpr const char* BUTTON_CAPTIONS[] = {"Up", "Down", "Left", "Right"};
 }  // namespace
 
-StudyWindow::StudyWindow(VisStudy* study, int windowMode, QWidget* parent)
-    : QWidget(parent, windowMode == 1 ? Qt::Window : Qt::Widget), Study_(study) {
+StudyWindow* StudyWindow::PlotAll(VisStudy* study, int windowMode, QWidget* parent) {
+    if (!study || study->SegCount() == 0)
+        return nullptr;
+    const int slot = StudyTable::Process().Enter(study);
+    if (slot < 0)
+        return nullptr;
+    auto* window = new StudyWindow(study, windowMode, slot, parent);
+    window->show();
+    return window;
+}
+
+StudyWindow::StudyWindow(VisStudy* study, int windowMode, int slot, QWidget* parent)
+    : QWidget(parent, windowMode == 1 ? Qt::Window : Qt::Widget), Study_(study), Slot_(slot) {
     setWindowTitle("Segmentation Results");
     setAccessibleName("Segmentation Results");
     setObjectName("SegmentationResults");
@@ -47,6 +59,7 @@ StudyWindow::StudyWindow(VisStudy* study, int windowMode, QWidget* parent)
 StudyWindow::~StudyWindow() {
     for (auto& [segment, window] : Segments_)
         delete window;
+    StudyTable::Process().Leave(Slot_);
 }
 
 void StudyWindow::SetSorted(int sorted) {

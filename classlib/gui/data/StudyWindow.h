@@ -25,8 +25,11 @@ class StudyWindow : public QWidget {
     static constexpr int MIN_LAYOUT_SIZE = 100;
     enum Button { UP, DOWN, LEFT, RIGHT };
 
-    // windowMode 1: a top-level window; 2: a child window of parent.
-    StudyWindow(VisStudy* study, int windowMode, QWidget* parent = nullptr);
+    // Creates and shows the window of a study: windowMode 1 a top-level window, 2 a child
+    // window of parent (which owns it then). nullptr for a study without segments, and when
+    // the process has MAX_STUDY_PTR study windows already (logged; the study and the rest of
+    // the program go on without it).
+    static StudyWindow* PlotAll(VisStudy* study, int windowMode, QWidget* parent = nullptr);
     ~StudyWindow() override;
 
     // Stores the flag, lays the grid out again and redraws it.
@@ -52,11 +55,13 @@ class StudyWindow : public QWidget {
     void mousePressEvent(QMouseEvent* e) override;
 
   private:
+    StudyWindow(VisStudy* study, int windowMode, int slot, QWidget* parent);
     void Refresh();
     void Scroll(GridScroll action);
     void PlaceButtons();
 
     VisStudy* Study_;
+    int Slot_;  // in the process's StudyTable
     StudyGridPicture Picture_;
     std::array<QPushButton*, 4> Buttons_{};
     std::map<int, SegmentWindow*> Segments_;
