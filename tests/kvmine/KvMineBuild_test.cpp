@@ -42,6 +42,14 @@ BuildRun Build(std::vector<std::string> args) {
     return r;
 }
 
+// raw as raw.txt in the current directory, then kvmine build raw.txt out.ydf with options.
+BuildRun BuildRaw(const std::string& raw, const std::vector<std::string>& options) {
+    WriteFileText("raw.txt", raw);
+    std::vector<std::string> args = {"raw.txt", "out.ydf"};
+    args.insert(args.end(), options.begin(), options.end());
+    return Build(args);
+}
+
 std::string Lines(const std::string& line, int count) {
     std::string out;
     for (int i = 0; i < count; ++i)
@@ -82,10 +90,7 @@ TEST(KvMineBuild, SkippedLinesAreAWarningNotAFailure) {
     };
     for (const Case& c : cases) {
         Sandbox box;
-        WriteFileText("raw.txt", c.raw);
-        std::vector<std::string> args = {"raw.txt", "out.ydf"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const BuildRun r = Build(args);
+        const BuildRun r = BuildRaw(c.raw, c.options);
         EXPECT_EQ(r.Code, KvMineApp::EXIT_OK) << c.what << r.Err;
         EXPECT_EQ(r.Err, c.warning) << c.what;
         BdfFile file("out.ydf");
@@ -118,10 +123,7 @@ TEST(KvMineBuild, QuotedFieldsAndSemicolons) {
     };
     for (const Case& c : cases) {
         Sandbox box;
-        WriteFileText("raw.txt", c.raw);
-        std::vector<std::string> args = {"raw.txt", "out.ydf"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const BuildRun r = Build(args);
+        const BuildRun r = BuildRaw(c.raw, c.options);
         EXPECT_EQ(r.Code, KvMineApp::EXIT_OK) << c.what << r.Err;
         EXPECT_EQ(r.Err, c.err) << c.what;
         BdfFile file("out.ydf");
@@ -130,8 +132,7 @@ TEST(KvMineBuild, QuotedFieldsAndSemicolons) {
         EXPECT_EQ(file.GetProfile()->GetLineCount(), 11) << c.what;
     }
     Sandbox box;
-    WriteFileText("raw.txt", quoted);
-    EXPECT_EQ(Build({"raw.txt", "out.ydf", "--delimiter", "comma", "--csv", "--no-csv"}).Code,
+    EXPECT_EQ(BuildRaw(quoted, {"--delimiter", "comma", "--csv", "--no-csv"}).Code,
               KvMineApp::EXIT_USAGE);
 }
 
