@@ -203,7 +203,7 @@ void BuilderController::HandleCommand(int command) {
         case ID_QUOTED_FIELDS:
             // The user's choice from now on; the sample no longer decides for this file.
             Session.Quoting =
-                layout.QuotedFields ? QuotedFieldsChoice::Off : QuotedFieldsChoice::On;
+                QuotedFieldsTicked() ? QuotedFieldsChoice::Off : QuotedFieldsChoice::On;
             ParseAndShow();
             break;
         default:
@@ -211,6 +211,12 @@ void BuilderController::HandleCommand(int command) {
     }
     if (View_)
         View_->FocusMain();
+}
+
+bool BuilderController::QuotedFieldsTicked() const {
+    // In fixed mode nothing is read with quotes, but a choice the user made stays shown.
+    return Session.Quoting == QuotedFieldsChoice::On ||
+           (Session.Quoting == QuotedFieldsChoice::Automatic && Session.Layout.QuotedFields);
 }
 
 void BuilderController::SetDelimiter(char delimiter, int id) {
@@ -232,9 +238,9 @@ void BuilderController::ParseAndShow() {
         View_->SetEnabled(ID_DELETE_VARIABLE, Session.Layout.FixedMode);
     }
     Session.ParseTry();
-    // The sample may have switched quoted fields on: the box shows what the layout uses.
+    // The sample may have switched quoted fields on.
     if (View_)
-        View_->SetChecked(ID_QUOTED_FIELDS, Session.Layout.QuotedFields);
+        View_->SetChecked(ID_QUOTED_FIELDS, QuotedFieldsTicked());
     Session.CurrentVariable = 0;
     Display.FirstVisibleColumn = 0;
     UpdateScrollBar();

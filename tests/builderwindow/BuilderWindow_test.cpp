@@ -249,6 +249,14 @@ TEST(BuilderWindow, QuotedFieldsBoxAndSemicolon) {
     EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
     EXPECT_TRUE(checked(ID_COMMA));
     EXPECT_FALSE(checked(ID_SEMICOLON));
+    // Chosen in fixed mode, where quotes mean nothing, the choice shows and holds for the
+    // delimited mode that follows.
+    f.Click(ID_QUOTED_FIELDS);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));
+    EXPECT_FALSE(f.Controller.Session.Layout.QuotedFields);
+    f.Click(ID_DELIMITED);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 2);
 }
 
 TEST(BuilderWindow, AddAndDeleteABoundaryWithTheMouse) {
