@@ -218,6 +218,48 @@ TEST(BuilderWindow, DelimitedToggleRebuildsAndLocksTheBoundaries) {
     EXPECT_EQ(f.Text(ID_START_COL), "0");
 }
 
+// The quoted-fields box: ticked by a sample that quotes its delimiter, unticked by the user
+// for the file; the semicolon is a fourth delimiter among the exclusive boxes.
+TEST(BuilderWindow, QuotedFieldsBoxAndSemicolon) {
+    Fixture f;
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "\"a,b\";\"Smith; John\"," + std::to_string(i) + "\n";
+    WriteFileText(f.RawFile, text);
+    f.Open();
+    const auto checked = [&](int id) {
+        return qobject_cast<QCheckBox*>(f.Control(id))->isChecked();
+    };
+    EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
+    f.Click(ID_DELIMITED);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));  // the comma inside "a,b"
+    EXPECT_EQ(f.Count(), 2);
+    f.Click(ID_QUOTED_FIELDS);
+    EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 3);
+    f.Click(ID_SEMICOLON);  // the user's choice stands for the new delimiter too
+    EXPECT_TRUE(checked(ID_SEMICOLON));
+    EXPECT_FALSE(checked(ID_COMMA));
+    EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 3);  // "Smith; John" is cut
+    f.Click(ID_QUOTED_FIELDS);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 2);
+    // A file opened again starts from the sample's own decision.
+    f.Open();
+    EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
+    EXPECT_TRUE(checked(ID_COMMA));
+    EXPECT_FALSE(checked(ID_SEMICOLON));
+    // Chosen in fixed mode, where quotes mean nothing, the choice shows and holds for the
+    // delimited mode that follows.
+    f.Click(ID_QUOTED_FIELDS);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));
+    EXPECT_FALSE(f.Controller.Session.Layout.QuotedFields);
+    f.Click(ID_DELIMITED);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 2);
+}
+
 TEST(BuilderWindow, AddAndDeleteABoundaryWithTheMouse) {
     Fixture f;
     f.Open();
