@@ -5,6 +5,7 @@
 #include "ClassBuilder/core/BuilderController.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
+#include "classlib/gui/CommandScript.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "classlib/gui/QtFileChooser.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     controller.SetJobPorts(&progress, &target);
 
     window.show();
+    CommandScript::Arm(&window, "KvBuilder", [&] { return controller.JobRunning(); });
     WindowScreenshot::Arm(&window);
     const int result = app.exec();
     controller.Shutdown();

@@ -6,6 +6,7 @@
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/gui/CommandScript.h"
 #include "classlib/gui/QtUserMessages.h"
 #include "classlib/gui/WindowScreenshot.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     IntegratorWindow window(center);
     messages.SetOwner(&window);
     window.show();
+    CommandScript::Arm(&window, "Kolvane");
     WindowScreenshot::Arm(&window);
     const int result = app.exec();
     SetMessages(nullptr);

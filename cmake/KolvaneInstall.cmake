@@ -3,7 +3,7 @@
 #
 #   Kolvane KvBuilder KvProfile KvViewer Setup kvmine   the programs that were built
 #   license.txt                                         shown by Setup before it installs
-#   data/demo.dat data/demo.ydf data/demo.bvf           the demonstration data
+#   data/demo.{dat,mdf,ydf,bvf}                         the demonstration data
 #   help/                                               the help pages
 #   desktop/                                            .desktop templates, MIME package, icon
 #
@@ -20,7 +20,8 @@ foreach(_program Kolvane KvBuilder KvProfile KvViewer Setup kvmine)
 endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/license.txt DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/data/demo.dat ${PROJECT_SOURCE_DIR}/data/demo.ydf
+install(FILES ${PROJECT_SOURCE_DIR}/data/demo.dat ${PROJECT_SOURCE_DIR}/data/demo.mdf
+              ${PROJECT_SOURCE_DIR}/data/demo.ydf
               ${PROJECT_SOURCE_DIR}/data/demo.bvf
         DESTINATION data)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION help)

@@ -18,10 +18,6 @@
 #include "classlib/base/WebSite.h"
 #include "classlib/mining/BdfFile.h"
 
-#ifndef KOLVANE_HELP_DIR
-#define KOLVANE_HELP_DIR ""
-#endif
-
 namespace {
 
 constexpr const char* NEED_RAW_FILE = "A source data file must be open";
@@ -640,7 +636,7 @@ void BuilderController::Closing() {
 }
 
 std::string BuilderController::HelpAddress() const {
-    return WebSiteAddress(BaseDir_, KOLVANE_HELP_DIR) + "/Help/HelpHome.htm";
+    return HelpPageAddress(BaseDir_, "HelpHome.htm");
 }
 
 void BuilderController::Help() {

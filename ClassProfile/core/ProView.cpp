@@ -18,6 +18,7 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/base/WebSite.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/FilterSequence.h"
 #include "classlib/mining/MiningVariables.h"
@@ -64,7 +65,7 @@ std::string ProView::Start(std::string_view commandLine) {
         LogF("Profile(): Unable to find key: %s\n", "dorvale\\dir");
         base = CurrentDirectory();
     }
-    HelpDirectory_ = base + "/Help";
+    HelpDirectory_ = SuiteWebSite(base) + "/Help";
     ReadCommandLine(commandLine);
     return FileToOpen(commandLine, Request_);
 }
