@@ -6,6 +6,7 @@
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/gui/CommandScript.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "classlib/gui/QtFileChooser.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     BuilderController controller(launcher);
     controller.Start(commandLine);
     BuilderWindow window(controller);
+    ProgramIcon::Set(window);
     QtUserMessages messages(&window);
     QtFileChooser chooser(&window);
     SetMessages(&messages);

@@ -7,6 +7,7 @@
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/gui/CommandScript.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/QtUserMessages.h"
 #include "classlib/gui/WindowScreenshot.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QtUserMessages messages;
     SetMessages(&messages);
     IntegratorWindow window(center);
+    ProgramIcon::Set(window);
     messages.SetOwner(&window);
     window.show();
     CommandScript::Arm(&window, "Kolvane");

@@ -5,7 +5,7 @@
 #   license.txt                                         shown by Setup before it installs
 #   data/demo.{dat,mdf,ydf,bvf}                         the demonstration data
 #   help/                                               the help pages
-#   desktop/                                            .desktop templates, MIME package, icon
+#   desktop/                                            .desktop templates, MIME package, icons
 #
 # It is a tree to install from, not the installed suite, so by default it goes to a place of
 # its own rather than among the system's programs.
@@ -30,4 +30,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/kolvane.desktop
               ${PROJECT_SOURCE_DIR}/desktop/kvviewer.desktop
               ${PROJECT_SOURCE_DIR}/desktop/kolvane-mime.xml
               ${PROJECT_SOURCE_DIR}/desktop/kolvane.svg
+              ${PROJECT_SOURCE_DIR}/desktop/kvbuilder.svg
+              ${PROJECT_SOURCE_DIR}/desktop/kvprofile.svg
+              ${PROJECT_SOURCE_DIR}/desktop/kvviewer.svg
+              ${PROJECT_SOURCE_DIR}/desktop/setup.svg
         DESTINATION desktop)

@@ -103,10 +103,17 @@ int ProView::OpenFile(const std::string& name) {
     std::string directory;
     GetDirectory(1, directory, DIRECTORY_CAPACITY);
     std::error_code ec;
+    // A relative name (a command line typed in a shell) means the directory it was typed in,
+    // which stops being the current one below.
+    std::string path = name;
+    if (!path.empty()) {
+        const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+        if (!ec)
+            path = whole.string();
+    }
     if (!directory.empty())
         std::filesystem::current_path(directory, ec);
 
-    std::string path = name;
     if (path.empty()) {
         path = (directory.empty() ? CurrentDirectory() : directory) + "/*.ydf";
         if (SelectFile("*.ydf", path, "FILE_MUST_EXIST") == 0)

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "ClassBuilder/BuilderDialog.h"
+#include "ClassBuilder/SampleDisplayWidget.h"
 #include "ClassBuilder/core/BuilderController.h"
 #include "ClassBuilder/core/DialogLayout.h"
 #include "classlib/base/Registry.h"
@@ -428,4 +429,55 @@ TEST(BuilderWindow, EveryControlCarriesItsCaption) {
     QAccessibleInterface* next = QAccessible::queryAccessibleInterface(f.Control(ID_NEXT));
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.Controller.Session.CurrentVariable == 1; }, 5000));
+}
+
+// The sample display is a control of its own: named, pressable through its accessible action
+// (a click where the pointer last was over it, its centre before that), and clicks on it reach
+// the controller in the dialog's coordinates.
+TEST(BuilderWindow, SampleDisplayIsAnAccessibleControlWithAPress) {
+    Fixture f;
+    f.Open();
+    auto* display = f.Window.Dialog()->findChild<SampleDisplayWidget*>();
+    ASSERT_NE(display, nullptr);
+    const DisplayRect& r = f.Controller.Display.Rect();
+    EXPECT_EQ(display->geometry(),
+              QRect(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(display);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "Sample Display");
+    ASSERT_NE(a->actionInterface(), nullptr);
+    EXPECT_TRUE(
+        a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    const auto press = [&] {
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    const int cw = f.Window.Dialog()->CharWidth();
+    // Before the pointer was over it: the centre, which lies right of every variable here, so
+    // the current variable stays.
+    EXPECT_EQ(display->PressPoint(), display->rect().center());
+    EXPECT_EQ(f.Controller.Display.FindVariableAt(f.Controller.Session.Layout,
+                                                  r.Left + display->width() / 2,
+                                                  r.Top + display->height() / 2),
+              -1);
+    f.Click(ID_NEXT);
+    press();
+    EXPECT_EQ(f.Controller.Session.CurrentVariable, 1);
+
+    // Where the pointer points: column 12 is the third variable's (10..19).
+    const QPoint third(f.BoundaryX(12) - r.Left + cw / 2, f.TextY() - r.Top);
+    QTest::mouseMove(display, third);
+    EXPECT_EQ(display->PressPoint(), third);
+    press();
+    EXPECT_EQ(f.Controller.Session.CurrentVariable, 2);
+    EXPECT_EQ(f.Text(ID_NAME), QString::fromStdString(f.Variable(2).Name));
+
+    // A click on the display goes to the controller like one on the dialog: column 1.
+    QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(f.BoundaryX(1) - r.Left, third.y()));
+    EXPECT_EQ(f.Controller.Session.CurrentVariable, 0);
+    // In add mode the press adds a boundary where the pointer is.
+    f.Click(ID_ADD_VARIABLE);
+    QTest::mouseMove(display, QPoint(f.BoundaryX(2) - r.Left + 1, third.y()));
+    press();
+    EXPECT_FALSE(f.Controller.AddMode());
+    EXPECT_EQ(f.Count(), 4);
 }

@@ -20,6 +20,7 @@
 #include "classlib/visual/ErrorPlotPicture.h"
 #include "classlib/visual/WeightBars.h"
 #include "tests/mapwindows/MapWindowFixture.h"
+#include "tests/support/ScriptedPictureSize.h"
 
 using namespace mapwindows;
 
@@ -299,10 +300,34 @@ TEST(MapViewWindow, SavePictureWritesThePng) {
     EXPECT_EQ(save->text(), PictureSaver::ITEM);
     save->trigger();
     ASSERT_EQ(chooser.Calls.size(), 1u);
-    EXPECT_EQ(chooser.Calls[0].Pattern, "*.png");
+    EXPECT_EQ(chooser.Calls[0].Pattern, "*.png *.svg");
     QImage saved(QString::fromStdString(dir.File("map.png")));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), f.View->size());
+    // At twice the size the map is laid out again, not stretched: its one-pixel cell frames
+    // grow twice as long but stay one pixel wide (twice the black pixels, where a stretched
+    // picture has four times); the window keeps its size.
+    const QSize own = f.View->size();
+    {
+        ScriptedPictureSize twice;
+        twice.Answer = own * 2;
+        chooser.Answers.push_back(dir.File("map2.png"));
+        save->trigger();
+    }
+    const QImage large(QString::fromStdString(dir.File("map2.png")));
+    EXPECT_EQ(large.size(), own * 2);
+    const auto black = [](const QImage& image) {
+        long n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == QColor(Qt::black);
+        return n;
+    };
+    const long small = black(saved);
+    EXPECT_GT(small, 0);
+    EXPECT_GT(black(large), small);
+    EXPECT_LT(black(large), 3 * small);
+    EXPECT_EQ(f.View->size(), own);
     // A cancel writes nothing; a path that cannot be written is told.
     chooser.Answers.push_back("");
     save->trigger();

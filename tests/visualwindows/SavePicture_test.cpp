@@ -11,6 +11,7 @@
 #include "classlib/gui/data/StudyWindow.h"
 #include "classlib/gui/data/VariableWindow.h"
 #include "classlib/visual/DispError.h"
+#include "tests/support/ScriptedPictureSize.h"
 #include "tests/support/TestSupport.h"
 #include "tests/visual/StudyFixtures.h"
 
@@ -51,11 +52,24 @@ TEST(SavePicture, EveryWindowSavesItselfAsPng) {
         chooser.Answers.push_back("");  // the second time: cancelled
         save->trigger();
         ASSERT_EQ(chooser.Calls.size(), 1u);
-        EXPECT_EQ(chooser.Calls[0].InitialPath, "*.png");
+        EXPECT_EQ(chooser.Calls[0].InitialPath, SavePictureAction::PATTERN);
         const QImage saved(QString::fromStdString(path));
         EXPECT_EQ(saved.size(), w.size());
         EXPECT_EQ(saved.pixelColor(2, 2), QColor(190, 190, 190));
         EXPECT_FALSE(SavePictureAction::ChooseAndSave(&w));
+
+        // Twice the size: painted at that size (its background reaches the far corner), and
+        // the window keeps its own.
+        const QSize own = w.size();
+        ScriptedPictureSize twice;
+        twice.Answer = own * 2;
+        const std::string large = box.Work().File("large" + std::to_string(i) + ".png");
+        chooser.Answers.push_back(large);
+        save->trigger();
+        const QImage big(QString::fromStdString(large));
+        EXPECT_EQ(big.size(), own * 2);
+        EXPECT_EQ(big.pixelColor(big.width() - 2, big.height() - 2), QColor(190, 190, 190));
+        EXPECT_EQ(w.size(), own);
     }
     EXPECT_TRUE(messages.Shown.empty());
 

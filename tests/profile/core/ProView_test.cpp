@@ -295,6 +295,20 @@ TEST_F(ProViewTest, OpenAsksInTheInputDirectoryAndACancelChangesNothing) {
     EXPECT_EQ(remembered, Box.Config().Path());
 }
 
+TEST_F(ProViewTest, RelativeNameMeansTheDirectoryItWasGivenIn) {
+    // A shell's command line: the name is relative to where it was typed, while the input
+    // directory (where the window moves to) is somewhere else.
+    ASSERT_EQ(SetDirectory(1, Box.Config().Path()), 0);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(Box.Work().Path());
+    const int opened = View.OpenFile("explore.ydf");
+    std::filesystem::current_path(before);
+    ASSERT_EQ(opened, 1);
+    EXPECT_TRUE(View.HasProfile());
+    EXPECT_EQ(View.CurrentFile(), Path);
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
 TEST_F(ProViewTest, EmptyFileShowsZeroPercentages) {
     const std::string empty = Box.Work().File("empty.ydf");
     ASSERT_EQ(WriteExplorerFile(empty, 0), 0);
