@@ -26,8 +26,10 @@ test-sanitize: build-asan
 # Everything: the normal build and the sanitizer build, every test in both.
 test: test-normal test-sanitize
 
+# With a display, Kolvane on the demo data; without one (CI), the headless road into demo-out/.
+# The offscreen default above is for the tests: a window is meant to be seen here.
 run: build
-	bash scripts/run-demo.sh build
+	$(if $(filter file,$(origin QT_QPA_PLATFORM)),env -u QT_QPA_PLATFORM) bash scripts/run.sh build
 
 fuzz: deps
 	CXX=clang++-14 cmake -S . -B build-fuzz $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVANE_FUZZ=ON

@@ -8,11 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPolygon>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "ClassBuilder/SampleDisplayWidget.h"
 #include "ClassBuilder/core/BuilderController.h"
 #include "ClassBuilder/core/DialogLayout.h"
 #include "classlib/gui/CreateNamedFont.h"
@@ -21,10 +20,6 @@ namespace {
 
 // 8 points at 96 pixels per inch.
 constexpr int EIGHT_POINTS = 11;
-
-QColor ToColor(unsigned colour) {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 // A caption without the label's colon and the padding some captions carry.
 QString AccessibleCaption(const char* caption) {
@@ -54,13 +49,14 @@ BuilderDialog::BuilderDialog(BuilderController& controller, QWidget* parent)
     const QFontMetrics display(DisplayFont_);
     CharWidth_ = display.averageCharWidth();
     LineHeight_ = display.height();
-    Ascent_ = display.ascent();
 
     const DialogLayout layout = LayoutFor(font());
     setFixedSize(layout.Width(), layout.Height());
     CreateControls();
 
     const DisplayRect r = SampleDisplay::RectFor(width(), height());
+    auto* sample = new SampleDisplayWidget(Controller_, DisplayFont_, CharWidth_, this);
+    sample->setGeometry(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1);
     Scroll_ = new QScrollBar(Qt::Horizontal, this);
     Scroll_->setAccessibleName("Sample columns");
     Scroll_->setGeometry(r.Left, r.Bottom + 1, r.Right - r.Left + 1, 15);
@@ -141,41 +137,6 @@ void BuilderDialog::CreateControls() {
 QWidget* BuilderDialog::Control(int id) const {
     auto it = Controls_.find(id);
     return it == Controls_.end() ? nullptr : it->second;
-}
-
-void BuilderDialog::paintEvent(QPaintEvent*) {
-    const DisplayScene scene = Controller_.Scene();
-    const DisplayRect& r = scene.Frame;
-    QPainter painter(this);
-    painter.fillRect(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1, Qt::black);
-    painter.fillRect(r.Left + 1, r.Top + 1, r.Right - r.Left - 1, r.Bottom - r.Top - 1, Qt::white);
-
-    painter.setFont(DisplayFont_);
-    painter.setPen(Qt::black);
-    for (const DisplayText& t : scene.Texts) {
-        // One glyph per cell keeps the text on the grid the boundaries and clicks use.
-        for (int k = 0; k < static_cast<int>(t.Text.size()); ++k) {
-            const char ch = t.Text[static_cast<std::size_t>(k)];
-            if (ch != ' ')
-                painter.drawText(t.X + k * CharWidth_, t.Y + Ascent_, QString(QChar(ch)));
-        }
-    }
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const DisplayLine& l : scene.Lines)
-        painter.fillRect(l.X, l.Top, 1, l.Bottom - l.Top, ToColor(l.Colour));
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::black);
-    for (const DisplayHandle& h : scene.Handles) {
-        const QPoint points[3] = {
-            {h.Points[0], h.Points[1]}, {h.Points[2], h.Points[3]}, {h.Points[4], h.Points[5]}};
-        painter.drawPolygon(points, 3);
-    }
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    for (const DisplayBand& b : scene.Bands)
-        painter.fillRect(b.X0, b.Top, b.X1 - b.X0, b.Bottom - b.Top, ToColor(b.Brush));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (const DisplayLine& l : scene.Marks)
-        painter.fillRect(l.X, l.Top, 1, l.Bottom - l.Top, ToColor(l.Colour));
 }
 
 void BuilderDialog::mouseMoveEvent(QMouseEvent* e) {

@@ -6,8 +6,8 @@ class BuilderController;
 class QScrollBar;
 
 // "BUILD_DLG": the controls of the variable dialog placed from DialogLayout, the sample display
-// painted from the controller's scene, and the scroll bar under it. Mouse events over the
-// dialog go to the controller in the dialog's client coordinates.
+// (SampleDisplayWidget) and the scroll bar under it. Mouse events over the dialog, the display
+// included, go to the controller in the dialog's client coordinates.
 class BuilderDialog : public QWidget {
   public:
     explicit BuilderDialog(BuilderController& controller, QWidget* parent = nullptr);
@@ -19,7 +19,6 @@ class BuilderDialog : public QWidget {
     int LineHeight() const { return LineHeight_; }
 
   protected:
-    void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -33,5 +32,4 @@ class BuilderDialog : public QWidget {
     QFont DisplayFont_;
     int CharWidth_ = 1;
     int LineHeight_ = 1;
-    int Ascent_ = 0;
 };

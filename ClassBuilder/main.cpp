@@ -5,6 +5,8 @@
 #include "ClassBuilder/core/BuilderController.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
+#include "classlib/gui/CommandScript.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "classlib/gui/QtFileChooser.h"
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     BuilderController controller(launcher);
     controller.Start(commandLine);
     BuilderWindow window(controller);
+    ProgramIcon::Set(window);
     QtUserMessages messages(&window);
     QtFileChooser chooser(&window);
     SetMessages(&messages);
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     controller.SetJobPorts(&progress, &target);
 
     window.show();
+    CommandScript::Arm(&window, "KvBuilder", [&] { return controller.JobRunning(); });
     WindowScreenshot::Arm(&window);
     const int result = app.exec();
     controller.Shutdown();

@@ -18,6 +18,7 @@
 #include "ClassProfile/VariableListDelegate.h"
 #include "classlib/base/DiagnosticLog.h"
 #include "classlib/gui/CommandEvent.h"
+#include "classlib/gui/CommandScript.h"
 #include "classlib/gui/CreateNamedFont.h"
 #include "classlib/gui/WindowScreenshot.h"
 
@@ -317,7 +318,7 @@ bool ProfileWindow::ArmScreenshot() {
         return false;
     // The side windows stand beside the main window, outside its picture: they are drawn
     // into a wider one.
-    QTimer::singleShot(0, this, [this, path] {
+    CommandScript::WhenDone(this, [this, path] {
         const bool saved = Picture().save(path, "PNG");
         if (!saved)
             LogF("ProfileWindow - unable to save %s\n", path.toLocal8Bit().constData());

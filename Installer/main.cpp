@@ -7,6 +7,7 @@
 #include "Installer/core/PosixToolRunner.h"
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/QtUserMessages.h"
 #include "classlib/gui/WindowScreenshot.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     QtUserMessages messages;
     SetMessages(&messages);
     SetupWindow window(installer);
+    ProgramIcon::Set(window);
     messages.SetOwner(&window);
     folders.SetOwner(&window);
     window.show();

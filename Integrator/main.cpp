@@ -6,6 +6,8 @@
 #include "classlib/base/LaunchProtocol.h"
 #include "classlib/base/PosixLauncher.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/gui/CommandScript.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/QtUserMessages.h"
 #include "classlib/gui/WindowScreenshot.h"
 
@@ -22,8 +24,10 @@ int main(int argc, char** argv) {
     QtUserMessages messages;
     SetMessages(&messages);
     IntegratorWindow window(center);
+    ProgramIcon::Set(window);
     messages.SetOwner(&window);
     window.show();
+    CommandScript::Arm(&window, "Kolvane");
     WindowScreenshot::Arm(&window);
     const int result = app.exec();
     SetMessages(nullptr);

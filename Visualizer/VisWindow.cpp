@@ -1,9 +1,11 @@
 #include "Visualizer/VisWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 
 #include "Visualizer/NumberDialog.h"
@@ -227,6 +229,18 @@ void VisWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
+    // Every window the viewer opened goes with it (map, clusters, segments, variables): one left
+    // open would keep the program, and so the start of its return program, waiting. Closing
+    // one may destroy others.
+    QList<QPointer<QWidget>> others;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            others << w;
+    }
+    for (const QPointer<QWidget>& w : others) {
+        if (w)
+            w->close();
+    }
 }
 
 bool VisWindow::eventFilter(QObject* watched, QEvent* e) {

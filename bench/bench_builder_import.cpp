@@ -1,8 +1,10 @@
 // links: builder_core
 // Creating a mining file from a 1,000,000-line comma-delimited file of 20 numeric and 2 text
-// columns: the whole-file scan, the intermediate file and the records (the profile scan is
-// not included); and from the same values in fixed columns, where only the records are
-// written. Reported as bytes of input per second.
+// columns (the same values as bench/make_import_csv.py writes): the whole-file scan and the
+// records written as the rendering hands them over (the profile scan is not included; the whole
+// process with it is bench/compare_import.sh); the same file read with quoted fields; and from
+// the same values in fixed columns, where only the records are written. Reported as bytes of
+// input per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,10 +60,12 @@ const Input& RawFile() {
 }
 
 // The creation from in, repeated; the layout is the one the sample gives.
-void CreateMiningFile(benchmark::State& state, const Input& in, bool fixedMode) {
+void CreateMiningFile(benchmark::State& state, const Input& in, bool fixedMode,
+                      QuotedFieldsChoice quoting = QuotedFieldsChoice::Automatic) {
     Builder builder;
     builder.DataFileName = in.Raw;
     builder.Layout.FixedMode = fixedMode;
+    builder.Quoting = quoting;
     builder.ParseTry();
     const std::string out = (in.Dir / "out.ydf").string();
     SilentProgress progress;
@@ -78,6 +82,11 @@ void BM_CreateMiningFileFromDelimited(benchmark::State& state) {
     CreateMiningFile(state, RawFile(), false);
 }
 BENCHMARK(BM_CreateMiningFileFromDelimited)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CreateMiningFileFromQuotedFields(benchmark::State& state) {
+    CreateMiningFile(state, RawFile(), false, QuotedFieldsChoice::On);
+}
+BENCHMARK(BM_CreateMiningFileFromQuotedFields)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 const Input& FixedFile() {
     static const Input input = [] {

@@ -3,9 +3,9 @@
 #
 #   Kolvane KvBuilder KvProfile KvViewer Setup kvmine   the programs that were built
 #   license.txt                                         shown by Setup before it installs
-#   data/demo.dat data/demo.ydf data/demo.bvf           the demonstration data
+#   data/demo.{dat,mdf,ydf,bvf}                         the demonstration data
 #   help/                                               the help pages
-#   desktop/                                            .desktop templates, MIME package, icon
+#   desktop/                                            .desktop templates, MIME package, icons
 #
 # It is a tree to install from, not the installed suite, so by default it goes to a place of
 # its own rather than among the system's programs.
@@ -20,7 +20,8 @@ foreach(_program Kolvane KvBuilder KvProfile KvViewer Setup kvmine)
 endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/license.txt DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/data/demo.dat ${PROJECT_SOURCE_DIR}/data/demo.ydf
+install(FILES ${PROJECT_SOURCE_DIR}/data/demo.dat ${PROJECT_SOURCE_DIR}/data/demo.mdf
+              ${PROJECT_SOURCE_DIR}/data/demo.ydf
               ${PROJECT_SOURCE_DIR}/data/demo.bvf
         DESTINATION data)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION help)
@@ -29,4 +30,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/kolvane.desktop
               ${PROJECT_SOURCE_DIR}/desktop/kvviewer.desktop
               ${PROJECT_SOURCE_DIR}/desktop/kolvane-mime.xml
               ${PROJECT_SOURCE_DIR}/desktop/kolvane.svg
+              ${PROJECT_SOURCE_DIR}/desktop/kvbuilder.svg
+              ${PROJECT_SOURCE_DIR}/desktop/kvprofile.svg
+              ${PROJECT_SOURCE_DIR}/desktop/kvviewer.svg
+              ${PROJECT_SOURCE_DIR}/desktop/setup.svg
         DESTINATION desktop)

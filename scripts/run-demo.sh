@@ -4,7 +4,8 @@
 set -euo pipefail
 BUILD=${1:-build}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-KVMINE="$ROOT/$BUILD/bin/kvmine"
+[ "${BUILD#/}" != "$BUILD" ] || BUILD=$ROOT/$BUILD
+KVMINE="$BUILD/bin/kvmine"
 OUT=${KOLVANE_DEMO_OUT:-$ROOT/demo-out}
 mkdir -p "$OUT"
 export KOLVANE_CONFIG_DIR=${KOLVANE_CONFIG_DIR:-$OUT/config}

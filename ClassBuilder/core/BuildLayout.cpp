@@ -41,6 +41,15 @@ void BuildLayout::Clear() {
 }
 
 void BuildLayout::ReadColumnNames(std::string_view line) {
+    if (!FixedMode && QuotedFields) {
+        Csv_.Split(line, Delimiter);
+        for (std::string_view word : Csv_.Fields) {
+            if (HeaderNameCount >= MAX_BUILD_VARIABLES)
+                return;
+            Variables[HeaderNameCount++].Name = word.substr(0, MAX_VARIABLE_NAME);
+        }
+        return;
+    }
     std::size_t pos = 0;
     for (;;) {
         std::string_view word;
@@ -111,6 +120,14 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
         VariableCount = k + 1;
         return true;
     };
+    if (QuotedFields) {
+        Csv_.Split(line, Delimiter);
+        for (std::string_view field : Csv_.Fields) {
+            if (!take(field.size(), DetectType(field)))
+                return -1;
+        }
+        return 0;
+    }
     if (Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, true)) {
         for (const FieldScanner::Field& f : Scanner_.Fields) {
             if (!take(f.End - f.Begin, f.Type))
@@ -145,15 +162,21 @@ int BuildLayout::LayOutColumns() {
     return o + 10;
 }
 
-bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out, char fill) {
-    out.assign(static_cast<std::size_t>(LayOutColumns()), fill);
-
+bool BuildLayout::DelimitedFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
     // The fields in turn: from the scanner when the line is a plain case, else one by one.
-    const bool scanned = Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false);
+    const bool quoted = QuotedFields;
+    if (quoted)
+        Csv_.Split(line, Delimiter);
+    const bool scanned = !quoted && Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false);
     std::size_t pos = 0;
     std::string_view field;
     for (int c = 0;; ++c) {
-        if (scanned) {
+        if (quoted) {
+            if (static_cast<std::size_t>(c) >= Csv_.Fields.size())
+                break;
+            field = Csv_.Fields[static_cast<std::size_t>(c)];
+        } else if (scanned) {
             if (static_cast<std::size_t>(c) >= Scanner_.Fields.size())
                 break;
             const FieldScanner::Field& f = Scanner_.Fields[static_cast<std::size_t>(c)];
@@ -172,11 +195,7 @@ bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out, 
                  std::string(line.substr(0, pos)).c_str(), std::string(field).c_str());
             return false;
         }
-        // An empty field is a blank value; the fields after it keep theirs.
-        if (field.empty())
-            continue;
-        const BuildVariable& v = Variables[c];
-        const int gap = v.FieldLength - static_cast<int>(field.size());
+        const int gap = Variables[c].FieldLength - static_cast<int>(field.size());
         if (gap < 0) {
             WriteLog("Builder::ReplaceDelimitedLine() - Negative Fill Length\n");
             char text[600];
@@ -184,7 +203,20 @@ bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out, 
                           std::string(field).c_str(), c, gap);
             Fatal(1, text);
         }
-        field.copy(out.data() + v.BeginOffset + gap, field.size());
+        fields.push_back(field);
+    }
+    return true;
+}
+
+bool BuildLayout::ReplaceDelimitedLine(std::string_view line, std::string& out, char fill) {
+    out.assign(static_cast<std::size_t>(LayOutColumns()), fill);
+    if (!DelimitedFields(line, Fields_))
+        return false;
+    for (std::size_t c = 0; c < Fields_.size(); ++c) {
+        // An empty field is a blank value; the fields after it keep theirs.
+        const std::string_view field = Fields_[c];
+        const BuildVariable& v = Variables[c];
+        field.copy(out.data() + v.EndOffset - field.size(), field.size());
     }
     return true;
 }

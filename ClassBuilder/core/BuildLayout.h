@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ClassBuilder/core/BuildVariable.h"
+#include "ClassBuilder/core/CsvFields.h"
 #include "ClassBuilder/core/FieldScanner.h"
 
 // The variable layout of a raw file together with the settings that decide how its lines are
@@ -44,11 +45,16 @@ class BuildLayout {
     int LayOutColumns();
     // Lays the columns out and renders the line into out: every field right aligned in its
     // column, one blank between columns, 10 blanks after the last; an empty field, and every
-    // field a short line lacks, stays blank. fill is the byte written for the blanks (the
-    // intermediate file of the import uses a zero byte, so that a character value's own blanks
-    // can be told from the rendering's). Returns false (out unusable) when the line has more
-    // fields than the layout has columns.
+    // field a short line lacks, stays blank. fill is the byte written for the blanks (a zero
+    // byte lets a character value's own blanks be told from the rendering's). Returns false
+    // (out unusable) when the line has more fields than the layout has columns.
     bool ReplaceDelimitedLine(std::string_view line, std::string& out, char fill = ' ');
+    // The values a rendering of line would place in its columns, without the rendering: field c
+    // goes to column c (an empty one is a blank value, and columns beyond them are blank). The
+    // views point into line or into this layout's scratch (a quoted value), valid until the
+    // next call. False, and the log line of ReplaceDelimitedLine, when line has more fields
+    // than the layout has columns; a field wider than its column ends the process as there.
+    bool DelimitedFields(std::string_view line, std::vector<std::string_view>& fields);
 
     // Splits variable i at column c into a left part (new variable i, named "Insert%d") and a
     // right part (now i + 1); each part's type is detected from its columns of fieldLine.
@@ -64,6 +70,8 @@ class BuildLayout {
     bool FixedMode = true;
     bool FirstLineNames = false;
     char Delimiter = ',';
+    // Delimited input with quoted fields (CsvFields) instead of the plain tokenizer.
+    bool QuotedFields = false;
     // How many names ReadColumnNames has stored.
     int HeaderNameCount = 0;
 
@@ -75,6 +83,8 @@ class BuildLayout {
 
     // Scratch of the delimited scans; holds nothing between calls.
     FieldScanner Scanner_;
+    CsvFields Csv_;
+    std::vector<std::string_view> Fields_;
 };
 
 // "VAR%d" with k.

@@ -8,7 +8,7 @@
 #include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/BuilderView.h"
 #include "ClassBuilder/core/ImportJob.h"
-#include "ClassBuilder/core/LineReader.h"
+#include "ClassBuilder/core/RawRecords.h"
 #include "ClassBuilder/core/VariableNames.h"
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/FileChooser.h"
@@ -75,6 +75,7 @@ int Builder::OpenDatFile() {
     Layout.FixedMode = true;
     Layout.FirstLineNames = false;
     Layout.Delimiter = ',';
+    Quoting = QuotedFieldsChoice::Automatic;
     DataFileName = path;
     if (View_)
         View_->FileOpened(path);
@@ -88,7 +89,8 @@ int Builder::OpenDatFile() {
 int Builder::ReadSample(std::FILE* file) {
     ReadBufferSize = READ_BUFFER_START;
     for (;;) {
-        LineReader reader(file);
+        RawRecords records(file, ReadBufferSize, !Layout.FixedMode,
+                           !Layout.FixedMode && Layout.QuotedFields ? Layout.Delimiter : 0);
         LineArrayCount = 0;
         Layout.HeaderNameCount = 0;
         MaxLineLength = 0;
@@ -96,12 +98,12 @@ int Builder::ReadSample(std::FILE* file) {
         bool restart = false;
         while (LineArrayCount < SAMPLE_LINES && !restart) {
             std::string_view line;
-            const int n = ReadDataLine(reader, line, ReadBufferSize, !Layout.FixedMode);
+            const int n = records.Next(line);
             if (n == 0 && line.empty())
                 continue;
             if (n == 0) {
                 // Grown to the size that stepping by 1000 and reading again would reach.
-                while (static_cast<std::size_t>(ReadBufferSize) <= reader.FullLength()) {
+                while (static_cast<std::size_t>(ReadBufferSize) <= records.FullLength()) {
                     ReadBufferSize += READ_BUFFER_STEP;
                 }
                 std::rewind(file);
@@ -142,9 +144,20 @@ int Builder::ParseTry() {
                                "Note:");
         return 0;
     }
+    Layout.QuotedFields = !Layout.FixedMode && Quoting == QuotedFieldsChoice::On;
     if (ReadSample(file.get()) != 0) {
         ClearSession();
         return 0;
+    }
+    if (!Layout.FixedMode && Quoting == QuotedFieldsChoice::Automatic && SampleQuotesDelimiter()) {
+        // The file protects delimiters by quotes: read with quoted fields, records may span lines.
+        Layout.QuotedFields = true;
+        std::rewind(file.get());
+        ClearSession();
+        if (ReadSample(file.get()) != 0) {
+            ClearSession();
+            return 0;
+        }
     }
 
     if (Layout.FixedMode) {
@@ -193,6 +206,8 @@ int Builder::ParseTry() {
             std::string& slot = LineArray[static_cast<std::size_t>(s)];
             if (Layout.ReplaceDelimitedLine(slot, rendered))
                 slot = rendered;
+            // A quoted value's line ends are shown as blanks: a sample slot is one line.
+            std::replace(slot.begin(), slot.end(), '\n', ' ');
         }
     }
 
@@ -204,6 +219,14 @@ int Builder::ParseTry() {
     if (View_)
         View_->ShowVariable(0);
     return 0;
+}
+
+bool Builder::SampleQuotesDelimiter() const {
+    for (int s = 0; s < LineArrayCount; ++s) {
+        if (CsvFields::QuotesDelimiter(LineArray[static_cast<std::size_t>(s)], Layout.Delimiter))
+            return true;
+    }
+    return false;
 }
 
 int Builder::InsertVariable(int i, int column) {

@@ -14,6 +14,11 @@ constexpr int SAMPLE_LINES = 11;
 constexpr int READ_BUFFER_START = 5000;
 constexpr int READ_BUFFER_STEP = 1000;
 
+// Whether delimited input is read with quoted fields (BuildLayout::QuotedFields): by the user's
+// choice, or, until the user chooses, when the sample holds a quoted field with the delimiter
+// inside it.
+enum class QuotedFieldsChoice { Automatic, On, Off };
+
 // The builder's layout session on one raw file: choosing the file, reading the 11-line sample,
 // cutting it into variables, and the split and join edits. It runs on the window thread; the
 // creation job works on a copy of Layout and the settings (see ImportJob).
@@ -63,10 +68,14 @@ class Builder {
     int LastLineLength = 0;
     int FieldLine = 1;
     int CurrentVariable = -1;
+    // Back to Automatic when a raw file is opened; ParseTry sets Layout.QuotedFields from it.
+    QuotedFieldsChoice Quoting = QuotedFieldsChoice::Automatic;
 
   private:
     void ClearSession();
     int ReadSample(std::FILE* file);
+    // True when a sample line holds a quoted field with the delimiter inside it.
+    bool SampleQuotesDelimiter() const;
 
     BuilderView* View_ = nullptr;
 };

@@ -18,10 +18,6 @@
 #include "classlib/base/WebSite.h"
 #include "classlib/mining/BdfFile.h"
 
-#ifndef KOLVANE_HELP_DIR
-#define KOLVANE_HELP_DIR ""
-#endif
-
 namespace {
 
 constexpr const char* NEED_RAW_FILE = "A source data file must be open";
@@ -197,6 +193,15 @@ void BuilderController::HandleCommand(int command) {
         case ID_SPACE:
             SetDelimiter(' ', ID_SPACE);
             break;
+        case ID_SEMICOLON:
+            SetDelimiter(';', ID_SEMICOLON);
+            break;
+        case ID_QUOTED_FIELDS:
+            // The user's choice from now on; the sample no longer decides for this file.
+            Session.Quoting =
+                QuotedFieldsTicked() ? QuotedFieldsChoice::Off : QuotedFieldsChoice::On;
+            ParseAndShow();
+            break;
         default:
             return;
     }
@@ -204,10 +209,16 @@ void BuilderController::HandleCommand(int command) {
         View_->FocusMain();
 }
 
+bool BuilderController::QuotedFieldsTicked() const {
+    // In fixed mode nothing is read with quotes, but a choice the user made stays shown.
+    return Session.Quoting == QuotedFieldsChoice::On ||
+           (Session.Quoting == QuotedFieldsChoice::Automatic && Session.Layout.QuotedFields);
+}
+
 void BuilderController::SetDelimiter(char delimiter, int id) {
     Session.Layout.Delimiter = delimiter;
     if (View_) {
-        for (int box : {ID_TAB, ID_COMMA, ID_SPACE})
+        for (int box : {ID_TAB, ID_COMMA, ID_SPACE, ID_SEMICOLON})
             View_->SetChecked(box, box == id);
     }
     ParseAndShow();
@@ -223,6 +234,9 @@ void BuilderController::ParseAndShow() {
         View_->SetEnabled(ID_DELETE_VARIABLE, Session.Layout.FixedMode);
     }
     Session.ParseTry();
+    // The sample may have switched quoted fields on.
+    if (View_)
+        View_->SetChecked(ID_QUOTED_FIELDS, QuotedFieldsTicked());
     Session.CurrentVariable = 0;
     Display.FirstVisibleColumn = 0;
     UpdateScrollBar();
@@ -279,8 +293,9 @@ void BuilderController::FileOpened(const std::string& path) {
     View_->SetText(ID_FILE, path);
     View_->SetChecked(ID_DELIMITED, false);
     View_->SetChecked(ID_FIRST_LINE_NAMES, false);
-    for (int box : {ID_TAB, ID_COMMA, ID_SPACE})
+    for (int box : {ID_TAB, ID_COMMA, ID_SPACE, ID_SEMICOLON})
         View_->SetChecked(box, box == ID_COMMA);
+    View_->SetChecked(ID_QUOTED_FIELDS, false);
 }
 
 void BuilderController::SampleChanged(int lastLineLength) {
@@ -640,7 +655,7 @@ void BuilderController::Closing() {
 }
 
 std::string BuilderController::HelpAddress() const {
-    return WebSiteAddress(BaseDir_, KOLVANE_HELP_DIR) + "/Help/HelpHome.htm";
+    return HelpPageAddress(BaseDir_, "HelpHome.htm");
 }
 
 void BuilderController::Help() {

@@ -99,6 +99,8 @@ class BuilderController : public BuilderView {
     void ParseAndShow();
     void SetModes(bool addMode, bool deleteMode);
     void SetDelimiter(char delimiter, int id);
+    // The quoted-fields box: the user's choice, or until there is one, what the sample decided.
+    bool QuotedFieldsTicked() const;
     void Redraw();
     int ScrollLimit() const;
     void UpdateScrollBar();

@@ -10,7 +10,7 @@ const std::vector<DialogControl>& DialogLayout::Controls() {
     static const std::vector<DialogControl> controls = {
         {0, ControlKind::Group, "Variable Properties", 7, 4, 262, 124},
         {0, ControlKind::Group, "File Attributes", 276, 4, 134, 124},
-        {0, ControlKind::Group, "Delimited Lines", 283, 46, 120, 28},
+        {0, ControlKind::Group, "Delimited Lines", 283, 46, 120, 40},
         {0, ControlKind::Label, "Start Col:", 14, 18, 34, 10},
         {ID_START_COL, ControlKind::Text, "", 50, 18, 40, 10},
         {0, ControlKind::Label, "End Col:", 100, 18, 32, 10},
@@ -33,6 +33,8 @@ const std::vector<DialogControl>& DialogLayout::Controls() {
         {ID_TAB, ControlKind::CheckBox, "Tab", 289, 58, 30, 10},
         {ID_COMMA, ControlKind::CheckBox, "Comma", 321, 58, 40, 10},
         {ID_SPACE, ControlKind::CheckBox, "Space", 363, 58, 36, 10},
+        {ID_SEMICOLON, ControlKind::CheckBox, "Semicolon", 289, 71, 56, 10},
+        {ID_QUOTED_FIELDS, ControlKind::CheckBox, "Quoted fields (RFC 4180)", 283, 92, 120, 10},
         {0, ControlKind::Label, "File:", 7, 284, 20, 10},
         {ID_FILE, ControlKind::Edit, "", 30, 282, 380, 12},
     };

@@ -61,6 +61,8 @@ constexpr int ID_TAB = 1017;
 constexpr int ID_COMMA = 1018;
 constexpr int ID_SPACE = 1019;
 constexpr int ID_FILE = 1020;
+constexpr int ID_SEMICOLON = 1021;
+constexpr int ID_QUOTED_FIELDS = 1022;
 
 // The type list in its order: positions are the layout's type codes.
 inline constexpr const char* TYPE_CAPTIONS[] = {"Integer", "Character", "Decimal", "Skip"};

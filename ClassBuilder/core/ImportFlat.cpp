@@ -10,6 +10,7 @@
 
 #include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/BuildTokens.h"
+#include "ClassBuilder/core/LineReader.h"
 #include "classlib/base/Options.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
@@ -153,6 +154,11 @@ ImportFlat::ImportFlat(std::string miningFileName, const BuildLayout& layout,
 ImportFlat::~ImportFlat() = default;
 
 std::string_view ImportFlat::FieldText(int k) const {
+    if (Values_) {
+        return static_cast<std::size_t>(k) < Values_->size()
+                   ? (*Values_)[static_cast<std::size_t>(k)]
+                   : std::string_view();
+    }
     const BuildVariable& v = Layout_.Variables[static_cast<std::size_t>(k)];
     if (v.BeginOffset < 0 || v.EndOffset <= v.BeginOffset ||
         static_cast<std::size_t>(v.BeginOffset) >= Line_.size()) {
@@ -207,6 +213,16 @@ std::string_view ImportFlat::GetCharField(int k, char& status) const {
 
 int ImportFlat::CreateImportFile(Progress* progress, int count, const std::string& option,
                                  const std::string& rawFileName) {
+    return Create(progress, count, option, rawFileName, nullptr);
+}
+
+int ImportFlat::CreateImportFile(Progress* progress, int count, const std::string& rawFileName,
+                                 LineSource& input) {
+    return Create(progress, count, "", rawFileName, &input);
+}
+
+int ImportFlat::Create(Progress* progress, int count, const std::string& option,
+                       const std::string& rawFileName, LineSource* source) {
     LinesWritten_ = 0;
     Counts_ = ImportCounts();
     if (progress) {
@@ -248,9 +264,9 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         kept.push_back({k, letter, width, v.Decimals});
     }
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(InputFileName_.c_str(), "rb"),
-                                                          &std::fclose);
-    if (!input) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(
+        source ? nullptr : std::fopen(InputFileName_.c_str(), "rb"), &std::fclose);
+    if (!source && !input) {
         LogF("ImportFlat::CreateImportFile() - Can't open Input File: %s\n",
              InputFileName_.c_str());
         Messages().ShowMessage("Unable to open: " + InputFileName_ + "\n", "Note:");
@@ -288,11 +304,16 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     profile.SetDescription(entries - 1, "Cluster ID");
     const int recordLength = BdfWriter::LayOutRecord(profile);
 
-    Reader_ = std::make_unique<LineReader>(input.get());
+    std::unique_ptr<LineReader> file;
+    if (!source) {
+        SkipByteOrderMark(input.get());
+        file = std::make_unique<LineReader>(input.get());
+    }
+    LineSource& lines = source ? *source : *file;
     const auto capacity = static_cast<std::size_t>(std::max(LineCapacity, 1));
     if (option == "SKIP_FIRST_LINE") {
         std::string_view dropped;
-        if (Reader_->Next(dropped, capacity) != LineReader::Result::End)
+        if (lines.Next(dropped, capacity) != LineSource::Result::End)
             Counts_.Read();
     }
 
@@ -303,13 +324,14 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         return discard(-1);
     };
 
-    long& lines = Counts_.Records;
+    long& records = Counts_.Records;
     for (;;) {
-        const LineReader::Result read = Reader_->Next(Line_, capacity);
-        if (read == LineReader::Result::End)
+        const LineSource::Result read = lines.Next(Line_, capacity);
+        if (read == LineSource::Result::End)
             break;
-        const long inputLine = Counts_.Read();
-        if (read == LineReader::Result::TooLong) {
+        Values_ = lines.Values();
+        const long inputLine = source ? Counts_.Lines : Counts_.Read();
+        if (read == LineSource::Result::TooLong) {
             LogF("Error: Input Line length limit of %d exceeded\n", LineCapacity);
             Counts_.Skip(ImportCounts::TOO_LONG);
             continue;
@@ -318,16 +340,16 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         if (Line_.empty())
             continue;
         // The rendering of delimited input fills with zero bytes and was checked when read.
-        if (!RenderedInput && HasControlCharacter(Line_)) {
+        if (!source && HasControlCharacter(Line_)) {
             Counts_.Skip(ImportCounts::CONTROL_CHARACTER);
             continue;
         }
-        ++lines;
-        if (lines % 100 == 0 && progress && progress->SetItemText(std::to_string(lines))) {
-            LinesWritten_ = static_cast<int>(lines - 1);
+        ++records;
+        if (records % 100 == 0 && progress && progress->SetItemText(std::to_string(records))) {
+            LinesWritten_ = static_cast<int>(records - 1);
             return discard(-2);
         }
-        if (BDF_SIGNATURE_SIZE + std::int64_t(lines) * recordLength > MaxDataLength) {
+        if (BDF_SIGNATURE_SIZE + std::int64_t(records) * recordLength > MaxDataLength) {
             LogF("ImportFlat::CreateImportFile() - DataLength limit reached at input line %ld\n",
                  inputLine);
             Messages().ShowMessage("The records would pass " + std::to_string(MaxDataLength) +
@@ -358,9 +380,10 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         if (writer->EndRecord() != 0)
             return writeFailed();
     }
-    if (Reader_->Failed())
+    Values_ = nullptr;
+    if (lines.Failed())
         return writeFailed();
-    if (lines == 0) {
+    if (records == 0) {
         LogF("ImportFlat::CreateImportFile() - No record: %s\n", Counts_.Note().c_str());
         Messages().ShowMessage(Counts_.NoRecordMessage(), "Note");
         return discard(-1);
@@ -368,10 +391,10 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     if (Counts_.Skipped > 0)
         LogF("ImportFlat::CreateImportFile() - %s\n", Counts_.Note().c_str());
 
-    profile.SetLineCount(static_cast<int>(lines));
+    profile.SetLineCount(static_cast<int>(records));
     if (writer->Finish(Options(), profile) != 0)
         return writeFailed();
     writer.reset();
-    LinesWritten_ = static_cast<int>(lines);
+    LinesWritten_ = static_cast<int>(records);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ClassBuilder/core/ImportCounts.h"
-#include "ClassBuilder/core/LineReader.h"
+#include "ClassBuilder/core/LineSource.h"
 
 class BuildLayout;
 class Progress;
@@ -41,6 +41,11 @@ class ImportFlat {
     // Cancel (the partial file is removed). progress may be null.
     int CreateImportFile(Progress* progress, int count, const std::string& option,
                          const std::string& rawFileName);
+    // The same with the lines taken from input instead of the input file, which counts the
+    // lines it reads and skips itself in LineCounts() (as DelimitedRendering does); the writer
+    // counts only the records. No option: input passes over what it must.
+    int CreateImportFile(Progress* progress, int count, const std::string& rawFileName,
+                         LineSource& input);
 
     // Values of layout variable k in the current line, with their status: 'G' good, 'M'
     // missing (the columns hold nothing but blanks, or lie beyond the line), 'I' invalid
@@ -53,24 +58,30 @@ class ImportFlat {
     int LinesWritten() const { return LinesWritten_; }
     // The lines the last CreateImportFile read, wrote and skipped.
     const ImportCounts& Counts() const { return Counts_; }
+    // The counts a LineSource given to CreateImportFile fills in.
+    ImportCounts& LineCounts() { return Counts_; }
     // Lines of this many characters or more are skipped and counted.
     int LineCapacity = IMPORT_LINE_CAPACITY;
-    // The input is the rendering of delimited lines: its columns are filled with zero bytes and
-    // its lines were checked for control characters when the raw file was read.
-    bool RenderedInput = false;
     // The most DataLength may count; only tests lower it, to reach the limit with a small file.
     std::int64_t MaxDataLength = MAX_DATA_LENGTH;
     // Lets a test or a tool read lines without creating a file.
-    void SetCurrentLine(std::string_view line) { Line_ = line; }
+    void SetCurrentLine(std::string_view line) {
+        Line_ = line;
+        Values_ = nullptr;
+    }
 
   private:
     std::string_view FieldText(int k) const;
+    // The common part; input null: the input file is opened and its lines counted here.
+    int Create(Progress* progress, int count, const std::string& option,
+               const std::string& rawFileName, LineSource* input);
 
     std::string MiningFileName_;
     const BuildLayout& Layout_;
     std::string InputFileName_;
-    std::unique_ptr<LineReader> Reader_;
     std::string_view Line_;
+    // The current line's values when the input hands them out (LineSource::Values).
+    const std::vector<std::string_view>* Values_ = nullptr;
     int LinesWritten_ = 0;
     ImportCounts Counts_;
 };

@@ -1,13 +1,13 @@
 #include "ClassBuilder/core/ImportJob.h"
 
-#include <unistd.h>
 #include <filesystem>
 #include <vector>
 
 #include "ClassBuilder/core/BuildTokens.h"
+#include "ClassBuilder/core/DelimitedRendering.h"
 #include "ClassBuilder/core/DescriptionFile.h"
 #include "ClassBuilder/core/ImportFlat.h"
-#include "ClassBuilder/core/LineReader.h"
+#include "ClassBuilder/core/RawRecords.h"
 #include "ClassBuilder/core/VariableNames.h"
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/FileChooser.h"
@@ -25,48 +25,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// The intermediate file: a fresh name beside the mining file, removed whatever happens.
-class IntermediateFile {
-  public:
-    explicit IntermediateFile(const std::string& miningFileName) {
-        std::filesystem::path dir = std::filesystem::path(miningFileName).parent_path();
-        Path_ = (dir.empty() ? std::string(".") : dir.string()) + "/zzjjyymm.XXXXXX";
-        const int fd = mkstemp(Path_.data());
-        if (fd < 0) {
-            Path_.clear();
-            return;
-        }
-        Stream_ = fdopen(fd, "wb");
-        if (!Stream_) {
-            close(fd);
-            return;
-        }
-        // A rendered line is one write; the stream gathers a megabyte of them per system call.
-        Buffer_.resize(1 << 20);
-        std::setvbuf(Stream_, Buffer_.data(), _IOFBF, Buffer_.size());
-    }
-    ~IntermediateFile() {
-        Close();
-        if (!Path_.empty())
-            std::remove(Path_.c_str());
-    }
-    // False when the data did not all reach the file.
-    bool Close() {
-        if (!Stream_)
-            return true;
-        const bool ok = std::fclose(Stream_) == 0;
-        Stream_ = nullptr;
-        return ok;
-    }
-    std::FILE* Stream() const { return Stream_; }
-    const std::string& Path() const { return Path_; }
-
-  private:
-    std::string Path_;
-    std::FILE* Stream_ = nullptr;
-    std::vector<char> Buffer_;
-};
 
 void RememberOutputDirectory(const std::string& miningFileName) {
     std::string directory;
@@ -90,61 +48,28 @@ ImportJob::ImportJob(BuildLayout layout, std::string dataFileName, int readBuffe
 
 ImportJob::~ImportJob() = default;
 
-int ImportJob::ConvertDelimitedFile(Progress& progress, std::FILE* intermediate) {
+int ImportJob::ScanDelimitedFile(Progress& progress) {
     progress.SetTitle("Scanning Input File");
     progress.SetItemLabel("Processing Line");
-    Summary = ImportCounts();
 
     FilePtr raw(std::fopen(DataFileName.c_str(), "rb"));
     if (!raw) {
         Messages().ShowMessage("Unable to open: " + DataFileName + "\n", "Note:");
         return -1;
     }
-    const auto cancelled = [&](long lines) {
-        if (lines % 100 != 0 || !progress.SetItemText(std::to_string(lines)))
-            return false;
-        progress.MakeVisible(0);
-        Messages().ShowMessage("Action Canceled", "Note");
-        return true;
-    };
-    // Both passes read the lines the same way and pass over the same lines: empty ones, which
-    // carry no record, and those too long or holding a control character, which the rendering
-    // pass counts. counts is null in the scan.
-    const auto nextDataLine = [&](LineReader& reader, std::string_view& line,
-                                  ImportCounts* counts) {
-        for (;;) {
-            const int n = ReadDataLine(reader, line, ReadBufferSize, true);
-            if (n == -1)
-                return false;
-            if (counts)
-                counts->Read();
-            if (n > 0)
-                return true;
-            if (n == -2 && counts)
-                counts->Skip(ImportCounts::CONTROL_CHARACTER);
-            else if (!line.empty() && counts)
-                counts->Skip(ImportCounts::TOO_LONG);
-        }
-    };
-    const auto skipNames = [&](LineReader& reader, ImportCounts* counts) {
-        std::string_view names;
-        if (Layout.FirstLineNames &&
-            reader.Next(names, static_cast<std::size_t>(ReadBufferSize)) !=
-                LineReader::Result::End &&
-            counts) {
-            counts->Read();
-        }
-    };
-
-    // Whole-file scan: the widest field of every column, the types, and the field count of the
-    // widest line. The columns the user saw keep a Skip.
+    // The widest field of every column, the types, and the field count of the widest line.
+    // The columns the user saw keep a Skip. The lines passed over are those the rendering
+    // passes over (and counts).
     const int userColumns = Layout.VariableCount;
-    LineReader scan(raw.get());
+    RawRecords scan(raw.get(), ReadBufferSize, true, Layout.QuotedFields ? Layout.Delimiter : 0);
+    if (Layout.FirstLineNames)
+        scan.SkipLine();
     std::string_view line;
-    skipNames(scan, nullptr);
     int widest = 0;
     long lines = 0;
-    while (nextDataLine(scan, line, nullptr)) {
+    for (int n; (n = scan.Next(line)) != -1;) {
+        if (n <= 0)
+            continue;
         if (Layout.ParseDelimitedLine(line, false, userColumns) != 0) {
             Messages().ShowMessage("Data line " + std::to_string(lines + 1) + " holds more than " +
                                        std::to_string(MAX_BUILD_VARIABLES) +
@@ -153,8 +78,11 @@ int ImportJob::ConvertDelimitedFile(Progress& progress, std::FILE* intermediate)
             return -1;
         }
         widest = std::max(widest, Layout.VariableCount);
-        if (cancelled(++lines))
+        if (++lines % 100 == 0 && progress.SetItemText(std::to_string(lines))) {
+            progress.MakeVisible(0);
+            Messages().ShowMessage("Action Canceled", "Note");
             return 1;
+        }
     }
     Layout.VariableCount = widest;
     if (!Layout.FirstLineNames) {
@@ -162,34 +90,6 @@ int ImportJob::ConvertDelimitedFile(Progress& progress, std::FILE* intermediate)
             Layout.Variables[k].Name = AutoVariableName(k);
     } else {
         RepairColumnNames(Layout);
-    }
-
-    progress.SetTitle("Creating Intermediate File");
-    std::rewind(raw.get());
-    LineReader render(raw.get());
-    skipNames(render, &Summary);
-    std::string rendered;
-    lines = 0;
-    while (nextDataLine(render, line, &Summary)) {
-        if (Layout.ReplaceDelimitedLine(line, rendered, '\0')) {
-            rendered.push_back('\n');
-            if (std::fwrite(rendered.data(), 1, rendered.size(), intermediate) != rendered.size()) {
-                Messages().ShowMessage("Unable to write to temporary file.", "Note!");
-                Messages().ShowMessage("There may not be enough space left on the disk.", "Note!");
-                return -1;
-            }
-            ++Summary.Records;
-        } else {
-            WriteLog("BUFPTR IS NULL\n");
-            Summary.Skip(ImportCounts::NOT_RENDERED);
-        }
-        if (cancelled(++lines))
-            return 1;
-    }
-    if (std::fflush(intermediate) != 0) {
-        Messages().ShowMessage("Unable to write to temporary file.", "Note!");
-        Messages().ShowMessage("There may not be enough space left on the disk.", "Note!");
-        return -1;
     }
     return 0;
 }
@@ -206,43 +106,31 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
     }
     progress.MakeVisible(1);
 
-    std::string input = DataFileName;
-    std::unique_ptr<IntermediateFile> intermediate;
-    if (!Layout.FixedMode) {
-        intermediate = std::make_unique<IntermediateFile>(miningFileName);
-        if (!intermediate->Stream()) {
-            Messages().ShowMessage("Unable to write to temporary file.", "Note!");
-            progress.MakeVisible(0);
-            return -1;
-        }
-        int converted = ConvertDelimitedFile(progress, intermediate->Stream());
-        if (!intermediate->Close() && converted == 0) {
-            Messages().ShowMessage("Unable to write to temporary file.", "Note!");
-            Messages().ShowMessage("There may not be enough space left on the disk.", "Note!");
-            converted = -1;
-        }
-        if (converted == 0 && Summary.Records == 0) {
-            LogF("Builder::ConvertDelimitedFile() - No record: %s\n", Summary.Note().c_str());
-            Messages().ShowMessage(Summary.NoRecordMessage(), "Note");
-            converted = -1;
-        }
-        if (converted != 0) {
-            progress.MakeVisible(0);
-            return -1;
-        }
-        input = intermediate->Path();
-    }
-
     const std::string option = Layout.FixedMode && Layout.FirstLineNames ? "SKIP_FIRST_LINE" : "";
-    ImportFlat writer(miningFileName, Layout, input);
-    if (!Layout.FixedMode) {
-        writer.RenderedInput = true;
-        // A rendered line is as wide as the columns; it must not be taken for a line too long.
-        writer.LineCapacity = std::max(IMPORT_LINE_CAPACITY, Layout.LayOutColumns() + 1);
+    ImportFlat writer(miningFileName, Layout, DataFileName);
+    int created = 0;
+    if (Layout.FixedMode) {
+        created = writer.CreateImportFile(&progress, Layout.VariableCount, option, DataFileName);
+    } else {
+        if (ScanDelimitedFile(progress) != 0) {
+            progress.MakeVisible(0);
+            return -1;
+        }
+        FilePtr raw(std::fopen(DataFileName.c_str(), "rb"));
+        if (!raw) {
+            Messages().ShowMessage("Unable to open: " + DataFileName + "\n", "Note:");
+            progress.MakeVisible(0);
+            return -1;
+        }
+        // The records go to the writer as they are read, with the values their rendering would
+        // hold; the heading of the stage that once wrote the renderings to a file is kept, and
+        // the writer's own follows at once.
+        progress.SetTitle("Creating Intermediate File");
+        Layout.LayOutColumns();  // the columns the values take, for the writer's record layout
+        DelimitedRendering rendering(raw.get(), Layout, ReadBufferSize, writer.LineCounts());
+        created = writer.CreateImportFile(&progress, Layout.VariableCount, DataFileName, rendering);
     }
-    const int created =
-        writer.CreateImportFile(&progress, Layout.VariableCount, option, DataFileName);
-    intermediate.reset();
+    Summary = writer.Counts();
     if (created == -2) {
         progress.MakeVisible(0);
         Messages().ShowMessage("Import file canceled", option.empty() ? "NOte" : "Note");
@@ -253,9 +141,6 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
         progress.MakeVisible(0);
         return -1;
     }
-    // The rendering has a line for every record and nothing else: the raw file's counts stand.
-    if (Layout.FixedMode)
-        Summary = writer.Counts();
     return 0;
 }
 

@@ -12,11 +12,12 @@ class CommandTarget;
 class JobRunner;
 class Progress;
 
-// "Create Mining File" once its name is chosen: a delimited raw file is first rendered into an
-// intermediate fixed-width file, ImportFlat writes the mining file, and the base profile scan
-// is started on it. The job works on its own copy of the layout and settings, so the window
-// may go on (and a delimited job may rewrite the copy's columns, types and names) without a
-// lock; the window rebuilds its layout with ParseTry when the scan has ended anyway.
+// "Create Mining File" once its name is chosen: a delimited raw file is first scanned for its
+// columns, then rendered line by line into fixed-width lines that ImportFlat writes as records
+// as they come; the base profile scan is then started on the mining file. The job works on its own
+// copy of the layout and settings, so the window may go on (and a delimited job may rewrite the
+// copy's columns, types and names) without a lock; the window rebuilds its layout with ParseTry
+// when the scan has ended anyway.
 class ImportJob {
   public:
     explicit ImportJob(const Builder& builder);
@@ -35,13 +36,12 @@ class ImportJob {
     // Summary then holds the counts of the raw file's lines (a file that yields no record is a
     // failure, and no mining file is left behind).
     int WriteMiningFile(const std::string& miningFileName, Progress* progress);
-    // Renders every data line of the delimited raw file into intermediate (open for writing)
-    // after scanning the whole file for the columns' widths, types and names: the widest line
-    // gives the field count, a short line gets blank values. Empty lines are passed over; lines
-    // too long or holding a control character are skipped and counted in Summary. 0; 1 when
-    // progress reported Cancel ("Action Canceled"); -1 when the raw file could not be read,
-    // a line held more fields than the layout can, or a write failed.
-    int ConvertDelimitedFile(Progress& progress, std::FILE* intermediate);
+    // The whole-file scan of delimited input for the columns' widths, types and names: the
+    // widest line gives the field count. The lines the rendering passes over (empty, too long,
+    // holding a control character) are passed over here too. 0; 1 when progress reported
+    // Cancel ("Action Canceled"); -1 when the raw file could not be read or a line held more
+    // fields than the layout can.
+    int ScanDelimitedFile(Progress& progress);
     // "N records written from M lines; ..." for the user at the end of the job.
     std::string ClosingNote() const { return Summary.Note(); }
 

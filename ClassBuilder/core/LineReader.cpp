@@ -73,3 +73,15 @@ LineReader::Result LineReader::Next(std::string_view& line, std::size_t capacity
     FullLength_ += dropped;
     return result;
 }
+
+bool SkipByteOrderMark(std::FILE* stream) {
+    const long start = std::ftell(stream);
+    unsigned char mark[3] = {};
+    if (std::fread(mark, 1, 3, stream) == 3 && mark[0] == 0xEF && mark[1] == 0xBB &&
+        mark[2] == 0xBF) {
+        return true;
+    }
+    std::clearerr(stream);
+    std::fseek(stream, start < 0 ? 0 : start, SEEK_SET);
+    return false;
+}

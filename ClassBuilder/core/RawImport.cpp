@@ -44,6 +44,7 @@ RawImport::Result RawImport::Run(const Settings& settings, Progress* progress,
     if (settings.Delimiter != 0)
         builder.Layout.Delimiter = settings.Delimiter;
     builder.Layout.FirstLineNames = settings.FirstLineNames;
+    builder.Quoting = settings.Quoting;
     if (std::FILE* probe = std::fopen(settings.RawFile.c_str(), "rb"))
         std::fclose(probe);
     else
@@ -70,6 +71,8 @@ RawImport::Result RawImport::Run(const Settings& settings, Progress* progress,
         return Stopped(written == -2 ? Step::Cancelled : Step::NotWritten);
 
     Result result;
+    result.QuotedFieldsFound =
+        builder.Layout.QuotedFields && settings.Quoting == QuotedFieldsChoice::Automatic;
     if (job.Summary.Skipped > 0)
         result.SkippedNote = job.ClosingNote();
     MiningFile::Opened opened = MiningFile::Open(output.TempPath());

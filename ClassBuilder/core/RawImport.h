@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "ClassBuilder/core/Builder.h"
 #include "classlib/mining/MiningFile.h"
 
 class Progress;
@@ -16,8 +17,10 @@ class RawImport {
         std::string RawFile;
         std::string MiningFile;
         std::string LayoutFile;  // a description file (.mdf); empty: the sample's own cut
-        char Delimiter = 0;      // ',', '\t' or ' ' for delimited input; 0: fixed columns
+        char Delimiter = 0;      // ',', '\t', ' ' or ';' for delimited input; 0: fixed columns
         bool FirstLineNames = false;
+        // Delimited input: quoted fields by choice, or when the sample shows them.
+        QuotedFieldsChoice Quoting = QuotedFieldsChoice::Automatic;
     };
 
     enum class Step {
@@ -43,6 +46,8 @@ class RawImport {
         int Variables = 0;  // without the Cluster column
         // ImportJob's closing note when lines of the raw file were skipped, else empty.
         std::string SkippedNote;
+        // Quoted fields were switched on because the sample holds a quoted delimiter.
+        bool QuotedFieldsFound = false;
     };
 
     // stepStarts, when given, is called before each step that tells its failure through the

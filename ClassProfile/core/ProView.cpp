@@ -18,6 +18,7 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/base/WebSite.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/FilterSequence.h"
 #include "classlib/mining/MiningVariables.h"
@@ -64,7 +65,7 @@ std::string ProView::Start(std::string_view commandLine) {
         LogF("Profile(): Unable to find key: %s\n", "dorvale\\dir");
         base = CurrentDirectory();
     }
-    HelpDirectory_ = base + "/Help";
+    HelpDirectory_ = SuiteWebSite(base) + "/Help";
     ReadCommandLine(commandLine);
     return FileToOpen(commandLine, Request_);
 }
@@ -102,10 +103,17 @@ int ProView::OpenFile(const std::string& name) {
     std::string directory;
     GetDirectory(1, directory, DIRECTORY_CAPACITY);
     std::error_code ec;
+    // A relative name (a command line typed in a shell) means the directory it was typed in,
+    // which stops being the current one below.
+    std::string path = name;
+    if (!path.empty()) {
+        const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+        if (!ec)
+            path = whole.string();
+    }
     if (!directory.empty())
         std::filesystem::current_path(directory, ec);
 
-    std::string path = name;
     if (path.empty()) {
         path = (directory.empty() ? CurrentDirectory() : directory) + "/*.ydf";
         if (SelectFile("*.ydf", path, "FILE_MUST_EXIST") == 0)

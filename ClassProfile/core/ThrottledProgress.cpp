@@ -11,12 +11,11 @@ int ThrottledProgress::SetItemLabel(const std::string& text) {
 }
 
 int ThrottledProgress::SetItemText(const std::string& text) {
+    // Only item texts go through Texts_, and the display takes them at once: no wake-up is ever
+    // left pending, and only the interval holds a text back.
     const Clock::time_point now = Clock::now();
-    if (!Started_ || now - Last_ >= Interval_) {
-        Started_ = true;
-        Last_ = now;
-        Cancelled_ = Display_.SetItemText(text);
-    }
+    if (Texts_.Offer(ProgressTexts::Item, text, now))
+        Cancelled_ = Display_.SetItemText(*Texts_.Take(now)[ProgressTexts::Item]);
     return Answer();
 }
 

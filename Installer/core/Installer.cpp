@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "Installer/core/DesktopEntry.h"
 #include "Installer/core/FolderChooser.h"
@@ -36,11 +37,12 @@ struct Association {
     const char* Type;
     const char* Program;
     const char* Entry;
+    const char* Icon;  // in desktop/ of the release tree, installed beside the suite's icon
 };
 // In the order they are written and removed.
 constexpr Association ASSOCIATIONS[] = {
-    {".bvf", "bvf_auto_file", "KvViewer", "kvviewer.desktop"},
-    {".ydf", "ydf_auto_file", "KvProfile", "kvprofile.desktop"},
+    {".bvf", "bvf_auto_file", "KvViewer", "kvviewer.desktop", "kvviewer.svg"},
+    {".ydf", "ydf_auto_file", "KvProfile", "kvprofile.desktop", "kvprofile.svg"},
 };
 
 // Keys the suite's programs add below dorvale; removed (when present) so dorvale can go.
@@ -286,11 +288,15 @@ void Installer::InstallDesktopFiles(const std::string& installDir) {
     SetupFiles::CopyFileReplacing(SourceDir_ + "/desktop/" + ICON_FILE,
                                   Paths_.IconDir() + "/" + ICON_FILE);
     for (const Association& a : ASSOCIATIONS) {
+        // Each opened file shows its own program's icon; the suite's stands in when the
+        // release tree has none for it.
+        std::string icon = Paths_.IconDir() + "/" + a.Icon;
+        if (SetupFiles::CopyFileReplacing(SourceDir_ + "/desktop/" + a.Icon, icon) != 0)
+            icon = Paths_.IconDir() + "/" + ICON_FILE;
         const std::string text = ReadTemplate(a.Entry);
         const std::string entry =
-            text.empty()
-                ? std::string()
-                : DesktopEntry::Render(text, installDir + "/" + a.Program, "%f", "kolvane");
+            text.empty() ? std::string()
+                         : DesktopEntry::Render(text, installDir + "/" + a.Program, "%f", icon);
         if (entry.empty()) {
             LogF("CopyFile() returned error: %d\n", ENOENT);
             continue;
@@ -389,8 +395,11 @@ void Installer::Uninstall() {
     for (const Association& a : ASSOCIATIONS)
         complete &= RemoveAssociation(a.Extension, a.Type, a.Entry);
 
-    for (const std::string& file :
-         {Paths_.MimePackagesDir() + "/" + MIME_PACKAGE, Paths_.IconDir() + "/" + ICON_FILE}) {
+    std::vector<std::string> files = {Paths_.MimePackagesDir() + "/" + MIME_PACKAGE,
+                                      Paths_.IconDir() + "/" + ICON_FILE};
+    for (const Association& a : ASSOCIATIONS)
+        files.push_back(Paths_.IconDir() + "/" + a.Icon);
+    for (const std::string& file : files) {
         if (SetupFiles::RemoveFile(file) != 0) {
             LogF("%s not removed\n", fs::path(file).filename().c_str());
             complete = false;

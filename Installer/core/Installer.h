@@ -32,7 +32,7 @@ class Installer {
     static constexpr std::size_t DIRECTORY_LIMIT = 299;
     static constexpr const char* PROGRAMS[] = {"Kolvane", "KvProfile", "KvBuilder", "KvViewer",
                                                "Setup"};
-    static constexpr const char* DEMO_FILES[] = {"demo.dat", "demo.ydf", "demo.bvf"};
+    static constexpr const char* DEMO_FILES[] = {"demo.dat", "demo.mdf", "demo.ydf", "demo.bvf"};
     static constexpr const char* LICENSE_FILE = "license.txt";
     static constexpr const char* SHORTCUT_FILE = "Kolvane.desktop";
     static constexpr const char* MIME_PACKAGE = "kolvane-mime.xml";

@@ -11,10 +11,6 @@
 #include "classlib/base/UserMessages.h"
 #include "classlib/base/WebSite.h"
 
-#ifndef KOLVANE_HELP_DIR
-#define KOLVANE_HELP_DIR ""
-#endif
-
 namespace {
 
 constexpr std::size_t BASE_DIR_CAPACITY = 300;
@@ -125,7 +121,7 @@ void ControlCenter::Cluster() {
 }
 
 void ControlCenter::WebHelp() {
-    OpenInBrowser(WebSite() + "/Help/HelpHome.htm", true);
+    OpenInBrowser(HelpPageAddress(BaseDir_, "HelpHome.htm"), true);
 }
 
 void ControlCenter::OpenInBrowser(const std::string& address, bool logMissingBrowser) {
@@ -145,5 +141,5 @@ void ControlCenter::OpenInBrowser(const std::string& address, bool logMissingBro
 }
 
 std::string ControlCenter::WebSite() const {
-    return WebSiteAddress(BaseDir_, KOLVANE_HELP_DIR);
+    return SuiteWebSite(BaseDir_);
 }

@@ -17,6 +17,7 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
+#include "classlib/base/WebSite.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/visual/ClusterStudy.h"
 #include "classlib/visual/SegmentWriter.h"
@@ -81,8 +82,8 @@ std::string VisMain::Start(std::string_view commandLine) {
         WriteLog("Visualizer: Unable to find key.\n");
         base = std::filesystem::current_path().string();
     }
-    // Where the installation puts the help pages, as the other programs find them.
-    HelpDirectory_ = base + "/Help";
+    // The help pages of the suite's web site, as the other programs find them.
+    HelpDirectory_ = SuiteWebSite(base) + "/Help";
     Request_ = LaunchRequest();
     CurrentFile_.clear();
     LogF("Command Line: %s\n", std::string(commandLine).c_str());

@@ -36,3 +36,11 @@ std::string WebSiteAddress(const std::string& baseDir, const std::string& source
     }
     return FileUrl(sourceHelpDir);
 }
+
+std::string SuiteWebSite(const std::string& baseDir) {
+    return WebSiteAddress(baseDir, KOLVANE_SOURCE_HELP_DIR);
+}
+
+std::string HelpPageAddress(const std::string& baseDir, std::string_view page) {
+    return SuiteWebSite(baseDir) + "/Help/" + std::string(page);
+}

@@ -96,20 +96,9 @@ void ProgressWidget::resizeEvent(QResizeEvent* e) {
 }
 
 void ProgressWidget::TakePendingTexts() {
-    std::string texts[3];
-    bool dirty[3] = {false, false, false};
-    {
-        std::lock_guard lock(State_->Mutex);
-        for (int i = 0; i < 3; ++i) {
-            if (State_->Dirty[i])
-                texts[i] = State_->Pending[i];
-            dirty[i] = State_->Dirty[i];
-            State_->Dirty[i] = false;
-        }
-        State_->UpdateQueued = false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (dirty[i])
-            Boxes_[i]->setText(QString::fromStdString(texts[i]));
+    const ProgressTexts::Taken texts = State_->Texts.Take();
+    for (int i = 0; i < ProgressTexts::BOX_COUNT; ++i) {
+        if (texts[std::size_t(i)])
+            Boxes_[i]->setText(QString::fromStdString(*texts[std::size_t(i)]));
     }
 }

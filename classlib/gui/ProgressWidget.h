@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <atomic>
 #include <memory>
-#include <mutex>
-#include <string>
+
+#include "classlib/base/ProgressTexts.h"
 
 class QLabel;
 class QPushButton;
@@ -17,17 +17,18 @@ class ProgressWidget : public QWidget {
     Q_OBJECT
 
   public:
-    enum Box { Heading = 0, Label = 1, Value = 2 };
+    enum Box {
+        Heading = ProgressTexts::Title,
+        Label = ProgressTexts::Label,
+        Value = ProgressTexts::Item
+    };
 
     // What the job's thread and the window share. Texts are coalesced: a job that updates
     // faster than the window repaints overwrites the pending text, and at most one update
     // event is queued at a time, so a fast scan cannot flood the window's event queue.
     struct State {
         std::atomic<int> Cancelled{0};
-        std::mutex Mutex;
-        std::string Pending[3];
-        bool Dirty[3] = {false, false, false};
-        bool UpdateQueued = false;
+        ProgressTexts Texts;
     };
 
     // Child rectangles for a client area of width w and height h.

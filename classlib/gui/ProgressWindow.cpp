@@ -36,24 +36,17 @@ int ProgressWindow::SetItemText(const std::string& text) {
 }
 
 std::string ProgressWindow::Text(ProgressWidget::Box box) const {
-    std::lock_guard lock(State_->Mutex);
+    std::lock_guard lock(CopiesMutex_);
     return Copies_[box];
 }
 
 int ProgressWindow::Update(ProgressWidget::Box box, const std::string& text) {
-    bool post = false;
+    std::string copy(text, 0, TEXT_CAPACITY - 1);
     {
-        std::lock_guard lock(State_->Mutex);
-        std::string& copy = Copies_[box];
-        copy.assign(text, 0, TEXT_CAPACITY - 1);
-        State_->Pending[box] = copy;
-        State_->Dirty[box] = true;
-        if (!State_->UpdateQueued) {
-            State_->UpdateQueued = true;
-            post = true;
-        }
+        std::lock_guard lock(CopiesMutex_);
+        Copies_[box] = copy;
     }
-    if (post && Window_) {
+    if (State_->Texts.Offer(ProgressTexts::Box(box), copy) && Window_) {
         QCoreApplication::postEvent(Window_.data(), new QEvent(ProgressWidget::UpdateEventType()));
     }
     return State_->Cancelled.load();

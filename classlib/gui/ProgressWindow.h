@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "classlib/base/Progress.h"
@@ -40,5 +41,6 @@ class ProgressWindow : public Progress {
 
     std::shared_ptr<ProgressWidget::State> State_;
     QPointer<ProgressWidget> Window_;
+    mutable std::mutex CopiesMutex_;  // the job's thread writes the copies, any thread reads
     std::string Copies_[3] = {" ", " ", " "};
 };

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "classlib/base/Routines.h"
+#include "classlib/gui/CommandScript.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ bool WindowScreenshot::Arm(QWidget* window) {
     const QString path = qEnvironmentVariable(VARIABLE);
     if (path.isEmpty() || !window)
         return false;
-    WhenIdle(window, path, IDLE_ROUNDS);
+    // A script drives the window to the state to be pictured first.
+    QPointer<QWidget> target(window);
+    CommandScript::WhenDone(window, [target, path] { WhenIdle(target, path, IDLE_ROUNDS); });
     return true;
 }
 

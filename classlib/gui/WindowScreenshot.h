@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// KOLVANE_SCREENSHOT=<file.png>: the program starts as usual; once its event queue is idle the
+// KOLVANE_SCREENSHOT=<file.png>: the program starts as usual (and runs its KOLVANE_SCRIPT, if
+// any, to the end); once its event queue is idle the
 // main window, with the child windows it has open drawn at their places, is saved to that file
 // and the program exits 0 (1, with a log line, when the file cannot be written).
 class WindowScreenshot {

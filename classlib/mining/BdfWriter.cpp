@@ -9,6 +9,7 @@
 #include "classlib/mining/BdfFile.h"
 
 BdfWriter::~BdfWriter() {
+    WaitForWrite();
     if (Stream_)
         std::fclose(Stream_);
 }
@@ -133,17 +134,30 @@ int BdfWriter::WriteRecord(std::span<const std::uint8_t> record) {
     return EndRecord();
 }
 
+bool BdfWriter::WaitForWrite() {
+    return !Written_.valid() || Written_.get();
+}
+
 int BdfWriter::Flush() {
     const std::size_t count = Used_;
     Used_ = 0;
     RecordStart_ = 0;
-    if (count > 0 && std::fwrite(Buffer_.data(), 1, count, Stream_) != count)
+    if (!WaitForWrite())
         return Failed("WriteRecord() - Write failed:");
+    if (count == 0)
+        return 0;
+    // The finished block is written from its own buffer; the records go on in the other one.
+    std::swap(Buffer_, Writing_);
+    std::FILE* stream = Stream_;
+    const std::uint8_t* data = Writing_.data();
+    Written_ = std::async(std::launch::async, [stream, data, count] {
+        return std::fwrite(data, 1, count, stream) == count;
+    });
     return 0;
 }
 
 int BdfWriter::Finish(const Options& options, const Profile& profile) {
-    if (Failed_ || !Stream_ || Flush() != 0)
+    if (Failed_ || !Stream_ || Flush() != 0 || !WaitForWrite())
         return Failed("Finish() - No file:");
     ByteWriter trailer(Stream_);
     options.WriteOptions(trailer);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,11 +65,14 @@ class BdfWriter {
     // count more bytes at the end of the buffer.
     std::uint8_t* Reserve(std::size_t count);
     void AppendTail(char status);
-    // Hands the finished records to the stream.
+    // Hands the finished records to the stream: on another thread, while the next ones are
+    // composed (copying a large file into the system's cache is a good part of an import).
     int Flush();
+    // Waits for the block being written; false when its write failed.
+    bool WaitForWrite();
 
     // Finished records gather up to this many bytes before they are written in one call.
-    static constexpr std::size_t FLUSH_BYTES = 256 * 1024;
+    static constexpr std::size_t FLUSH_BYTES = 1024 * 1024;
 
     std::string Path_;
     std::FILE* Stream_ = nullptr;
@@ -77,6 +81,9 @@ class BdfWriter {
     // Finished records not yet written, then the record being composed (from RecordStart_). Its
     // size only grows, so after the first records nothing is allocated any more.
     std::vector<std::uint8_t> Buffer_;
+    // The block being written, and whether its write succeeded.
+    std::vector<std::uint8_t> Writing_;
+    std::future<bool> Written_;
     std::size_t Used_ = 0;
     std::size_t RecordStart_ = 0;
     int RecordCount_ = 0;

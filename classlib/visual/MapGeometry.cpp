@@ -77,6 +77,13 @@ MapGeometry::Rect MapGeometry::CellFrame(int cell) const {
             l.Left + (column + 1) * l.CellWidth, l.Top + (row + 1) * l.CellHeight};
 }
 
+bool MapGeometry::StrictlyInside(int cell, int x, int y) const {
+    if (Side_ < 1 || cell < 0 || cell >= Side_ * Side_)
+        return false;
+    const Rect r = CellFrame(cell);
+    return r.Left < x && x < r.Right && r.Top < y && y < r.Bottom;
+}
+
 MapGeometry::Line MapGeometry::CrossVertical(int cell) const {
     const Rect r = CellFrame(cell);
     const int x = r.Left + Layout_.CellWidth / 2;

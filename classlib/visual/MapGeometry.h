@@ -47,6 +47,11 @@ class MapGeometry {
     Rect CellFill(int cell) const { return Layout_.CellFill(cell, Side_); }
     // The outline of a cell, on the grid lines.
     Rect CellFrame(int cell) const;
+    // Whether a point lies strictly inside a cell's outline: a point on a grid line belongs to
+    // no cell here, unlike HitTest. The map view repaints the weights of the cell the pointer
+    // rests in this way; the pointer at (-1, -1) (forgotten after a boundary-map selection)
+    // lies in none.
+    bool StrictlyInside(int cell, int x, int y) const;
     // The vertical and the horizontal stroke of the cross through a cell's middle.
     Line CrossVertical(int cell) const;
     Line CrossHorizontal(int cell) const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "classlib/base/Routines.h"
+
 namespace {
 
 constexpr float TWO_PI = 6.28318f;
@@ -12,6 +14,13 @@ std::pair<int, int> EndPoint(int cx, int cy, int diameter, float degrees) {
     const float radians = degrees / 360.0f * TWO_PI;
     return {cx + static_cast<int>(std::sin(radians) * float(diameter) / 2.0f),
             cy - static_cast<int>(std::cos(radians) * float(diameter) / 2.0f)};
+}
+
+// A character category is stored blank-padded to its variable's width: the padding is no part
+// of the name the user reads between the brackets.
+std::string ShownName(std::string name) {
+    CleanBack(name);
+    return name;
 }
 
 }  // namespace
@@ -78,7 +87,7 @@ PiePlot::Legend PiePlot::DrawLegend(int lineHeight) const {
         const std::optional<std::string>& name = Names_[std::size_t(i)];
         g.Texts.push_back(
             {x0 + 40, row - 3,
-             name ? FormatText("%6ld  %6.1f  (%s)", count, percent(count), name->c_str())
+             name ? FormatText("%6ld  %6.1f  (%s)", count, percent(count), ShownName(*name).c_str())
                   : FormatText("%6ld  (%s)", count, "no name")});
     }
     const long whole = static_cast<long>(total);

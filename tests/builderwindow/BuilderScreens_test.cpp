@@ -103,6 +103,38 @@ TEST(BuilderScreens, DelimitedModeHasNoHandles) {
     EXPECT_EQ(s.At(image, d.BoundaryX(0) + 3, r.Top + 10), KEPT_BAND);
 }
 
+// The two delimited-input boxes lie inside "File Attributes" below the other delimiters, and
+// ticking the quoted-fields box changes the pixels of its own indicator only.
+TEST(BuilderScreens, SemicolonAndQuotedFieldsBoxes) {
+    Screens s;
+    BuilderDialog& dialog = *s.Window.Dialog();
+    QTest::mouseClick(dialog.Control(ID_DELIMITED), Qt::LeftButton);
+    const QRect group = dialog.Control(ID_FIRST_LINE_NAMES)->geometry();
+    const QRect space = dialog.Control(ID_SPACE)->geometry();
+    const QRect semicolon = dialog.Control(ID_SEMICOLON)->geometry();
+    const QRect quoted = dialog.Control(ID_QUOTED_FIELDS)->geometry();
+    EXPECT_GT(semicolon.top(), space.bottom());
+    EXPECT_GT(quoted.top(), semicolon.bottom());
+    EXPECT_EQ(quoted.left(), group.left());
+    EXPECT_LT(quoted.bottom(), dialog.Control(ID_FILE)->geometry().top());
+    const QImage before = s.Grab("quoted-off.png");
+    QTest::mouseClick(dialog.Control(ID_QUOTED_FIELDS), Qt::LeftButton);
+    ASSERT_TRUE(s.Controller.Session.Layout.QuotedFields);
+    const QImage after = s.Grab("quoted-on.png");
+    // The indicator: the square at the left end of the box.
+    int changed = 0;
+    for (int y = quoted.top(); y <= quoted.bottom(); ++y) {
+        for (int x = quoted.left(); x < quoted.left() + quoted.height(); ++x)
+            changed += s.At(before, x, y) != s.At(after, x, y) ? 1 : 0;
+    }
+    EXPECT_GT(changed, 0);
+    // The caption beside it is drawn the same.
+    for (int y = quoted.top(); y <= quoted.bottom(); ++y) {
+        for (int x = quoted.left() + 2 * quoted.height(); x < quoted.right(); ++x)
+            ASSERT_EQ(s.At(before, x, y), s.At(after, x, y)) << x << "," << y;
+    }
+}
+
 // The program itself with KOLVANE_SCREENSHOT: it saves its window and exits 0.
 TEST(BuilderScreens, ProgramSavesItsWindowAndExitsZero) {
     TempDir home;

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "ClassBuilder/BuilderDialog.h"
+#include "ClassBuilder/SampleDisplayWidget.h"
 #include "ClassBuilder/core/BuilderController.h"
 #include "ClassBuilder/core/DialogLayout.h"
 #include "classlib/base/Registry.h"
@@ -215,6 +216,48 @@ TEST(BuilderWindow, DelimitedToggleRebuildsAndLocksTheBoundaries) {
     EXPECT_TRUE(f.Control(ID_ADD_VARIABLE)->isEnabled());
     EXPECT_TRUE(f.Control(ID_DELETE_VARIABLE)->isEnabled());
     EXPECT_EQ(f.Text(ID_START_COL), "0");
+}
+
+// The quoted-fields box: ticked by a sample that quotes its delimiter, unticked by the user
+// for the file; the semicolon is a fourth delimiter among the exclusive boxes.
+TEST(BuilderWindow, QuotedFieldsBoxAndSemicolon) {
+    Fixture f;
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "\"a,b\";\"Smith; John\"," + std::to_string(i) + "\n";
+    WriteFileText(f.RawFile, text);
+    f.Open();
+    const auto checked = [&](int id) {
+        return qobject_cast<QCheckBox*>(f.Control(id))->isChecked();
+    };
+    EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
+    f.Click(ID_DELIMITED);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));  // the comma inside "a,b"
+    EXPECT_EQ(f.Count(), 2);
+    f.Click(ID_QUOTED_FIELDS);
+    EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 3);
+    f.Click(ID_SEMICOLON);  // the user's choice stands for the new delimiter too
+    EXPECT_TRUE(checked(ID_SEMICOLON));
+    EXPECT_FALSE(checked(ID_COMMA));
+    EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 3);  // "Smith; John" is cut
+    f.Click(ID_QUOTED_FIELDS);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 2);
+    // A file opened again starts from the sample's own decision.
+    f.Open();
+    EXPECT_FALSE(checked(ID_QUOTED_FIELDS));
+    EXPECT_TRUE(checked(ID_COMMA));
+    EXPECT_FALSE(checked(ID_SEMICOLON));
+    // Chosen in fixed mode, where quotes mean nothing, the choice shows and holds for the
+    // delimited mode that follows.
+    f.Click(ID_QUOTED_FIELDS);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));
+    EXPECT_FALSE(f.Controller.Session.Layout.QuotedFields);
+    f.Click(ID_DELIMITED);
+    EXPECT_TRUE(checked(ID_QUOTED_FIELDS));
+    EXPECT_EQ(f.Count(), 2);
 }
 
 TEST(BuilderWindow, AddAndDeleteABoundaryWithTheMouse) {
@@ -428,4 +471,55 @@ TEST(BuilderWindow, EveryControlCarriesItsCaption) {
     QAccessibleInterface* next = QAccessible::queryAccessibleInterface(f.Control(ID_NEXT));
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.Controller.Session.CurrentVariable == 1; }, 5000));
+}
+
+// The sample display is a control of its own: named, pressable through its accessible action
+// (a click where the pointer last was over it, its centre before that), and clicks on it reach
+// the controller in the dialog's coordinates.
+TEST(BuilderWindow, SampleDisplayIsAnAccessibleControlWithAPress) {
+    Fixture f;
+    f.Open();
+    auto* display = f.Window.Dialog()->findChild<SampleDisplayWidget*>();
+    ASSERT_NE(display, nullptr);
+    const DisplayRect& r = f.Controller.Display.Rect();
+    EXPECT_EQ(display->geometry(),
+              QRect(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(display);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "Sample Display");
+    ASSERT_NE(a->actionInterface(), nullptr);
+    EXPECT_TRUE(
+        a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    const auto press = [&] {
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    const int cw = f.Window.Dialog()->CharWidth();
+    // Before the pointer was over it: the centre, which lies right of every variable here, so
+    // the current variable stays.
+    EXPECT_EQ(display->PressPoint(), display->rect().center());
+    EXPECT_EQ(f.Controller.Display.FindVariableAt(f.Controller.Session.Layout,
+                                                  r.Left + display->width() / 2,
+                                                  r.Top + display->height() / 2),
+              -1);
+    f.Click(ID_NEXT);
+    press();
+    EXPECT_EQ(f.Controller.Session.CurrentVariable, 1);
+
+    // Where the pointer points: column 12 is the third variable's (10..19).
+    const QPoint third(f.BoundaryX(12) - r.Left + cw / 2, f.TextY() - r.Top);
+    QTest::mouseMove(display, third);
+    EXPECT_EQ(display->PressPoint(), third);
+    press();
+    EXPECT_EQ(f.Controller.Session.CurrentVariable, 2);
+    EXPECT_EQ(f.Text(ID_NAME), QString::fromStdString(f.Variable(2).Name));
+
+    // A click on the display goes to the controller like one on the dialog: column 1.
+    QTest::mouseClick(display, Qt::LeftButton, {}, QPoint(f.BoundaryX(1) - r.Left, third.y()));
+    EXPECT_EQ(f.Controller.Session.CurrentVariable, 0);
+    // In add mode the press adds a boundary where the pointer is.
+    f.Click(ID_ADD_VARIABLE);
+    QTest::mouseMove(display, QPoint(f.BoundaryX(2) - r.Left + 1, third.y()));
+    press();
+    EXPECT_FALSE(f.Controller.AddMode());
+    EXPECT_EQ(f.Count(), 4);
 }

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <functional>
 #include <thread>
 
 #include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/CreateNamedFont.h"
+#include "classlib/gui/PictureSizeChooser.h"
+#include "classlib/gui/PictureSizeDialog.h"
+#include "classlib/gui/ProgramIcon.h"
 #include "classlib/gui/QtCommandTarget.h"
 #include "classlib/gui/QtFileChooser.h"
 #include "classlib/gui/QtUserMessages.h"
@@ -167,3 +172,63 @@ TEST(QtUserMessages, ShowsCaptionAndTextAndMapsAnswers) {
 }
 
 }  // namespace
+
+// The programs' size question: at least the window's size, the other side following while
+// "Keep Proportions" is on; Cancel keeps the size.
+TEST(PictureSizeDialog, ChoosesALargerSizeInProportion) {
+    SetPictureSizeChooser(nullptr);
+    QWidget window;
+    window.resize(600, 320);
+    QSize size = window.size();
+    WhenModalOpens([](QWidget* modal) {
+        auto* d = qobject_cast<PictureSizeDialog*>(modal);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Picture Size");
+        EXPECT_EQ(d->Chosen(), QSize(600, 320));
+        d->WidthBox()->setValue(100);  // below the window's size: held at it
+        EXPECT_EQ(d->Chosen(), QSize(600, 320));
+        d->WidthBox()->setValue(1200);
+        EXPECT_EQ(d->Chosen(), QSize(1200, 640));
+        d->HeightBox()->setValue(480);
+        EXPECT_EQ(d->Chosen(), QSize(900, 480));
+        d->findChild<QCheckBox*>()->setChecked(false);
+        d->HeightBox()->setValue(500);
+        EXPECT_EQ(d->Chosen(), QSize(900, 500));
+        d->accept();
+    });
+    EXPECT_TRUE(PictureSizes().ChooseSize(&window, size));
+    EXPECT_EQ(size, QSize(900, 500));
+
+    WhenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    size = window.size();
+    EXPECT_FALSE(PictureSizes().ChooseSize(&window, size));
+    EXPECT_EQ(size, window.size());
+}
+
+// Each program's main window gets its own icon, drawn from its SVG file (opaque in the middle,
+// the rounded corner left clear), and the application's icon for the windows it opens.
+TEST(ProgramIcon, EachProgramsMainWindowGetsItsOwnIcon) {
+    const QString kept = QApplication::applicationName();
+    std::vector<QImage> drawn;
+    for (const char* program : {"Kolvane", "KvBuilder", "KvProfile", "KvViewer", "Setup"}) {
+        SCOPED_TRACE(program);
+        QApplication::setApplicationName(program);
+        QWidget window;
+        ProgramIcon::Set(window);
+        ASSERT_FALSE(window.windowIcon().isNull());
+        EXPECT_FALSE(QApplication::windowIcon().isNull());
+        const QImage image = window.windowIcon().pixmap(48, 48).toImage();
+        ASSERT_EQ(image.size(), QSize(48, 48));
+        EXPECT_EQ(image.pixelColor(24, 24).alpha(), 255);
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+        for (const QImage& other : drawn)
+            EXPECT_NE(image, other);
+        drawn.push_back(image);
+    }
+    QApplication::setApplicationName("NoSuchProgram");
+    QWidget window;
+    ProgramIcon::Set(window);
+    EXPECT_TRUE(ProgramIcon::For("NoSuchProgram").isNull());
+    EXPECT_EQ(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    QApplication::setApplicationName(kept);
+}

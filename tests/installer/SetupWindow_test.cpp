@@ -261,7 +261,8 @@ TEST(ReleaseTree, InstallFromTheInstalledTree) {
          {"Kolvane", "Setup", "license.txt", "data/demo.dat", "data/demo.ydf", "data/demo.bvf",
           "help/index.htm", "help/Help/HelpHome.htm", "desktop/kvviewer.desktop",
           "desktop/kvprofile.desktop", "desktop/kolvane.desktop", "desktop/kolvane-mime.xml",
-          "desktop/kolvane.svg"})
+          "desktop/kolvane.svg", "desktop/kvbuilder.svg", "desktop/kvprofile.svg",
+          "desktop/kvviewer.svg", "desktop/setup.svg"})
         EXPECT_TRUE(fs::exists(tree.File(file))) << file;
 
     SetupFixture f;

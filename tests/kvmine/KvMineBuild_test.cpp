@@ -42,6 +42,14 @@ BuildRun Build(std::vector<std::string> args) {
     return r;
 }
 
+// raw as raw.txt in the current directory, then kvmine build raw.txt out.ydf with options.
+BuildRun BuildRaw(const std::string& raw, const std::vector<std::string>& options) {
+    WriteFileText("raw.txt", raw);
+    std::vector<std::string> args = {"raw.txt", "out.ydf"};
+    args.insert(args.end(), options.begin(), options.end());
+    return Build(args);
+}
+
 std::string Lines(const std::string& line, int count) {
     std::string out;
     for (int i = 0; i < count; ++i)
@@ -82,16 +90,50 @@ TEST(KvMineBuild, SkippedLinesAreAWarningNotAFailure) {
     };
     for (const Case& c : cases) {
         Sandbox box;
-        WriteFileText("raw.txt", c.raw);
-        std::vector<std::string> args = {"raw.txt", "out.ydf"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const BuildRun r = Build(args);
+        const BuildRun r = BuildRaw(c.raw, c.options);
         EXPECT_EQ(r.Code, KvMineApp::EXIT_OK) << c.what << r.Err;
         EXPECT_EQ(r.Err, c.warning) << c.what;
         BdfFile file("out.ydf");
         ASSERT_EQ(file.Open(), 0) << c.what;
         EXPECT_EQ(file.GetProfile()->GetLineCount(), c.records) << c.what;
     }
+}
+
+// Quoted fields: switched on by the first lines (one line on standard error), chosen with --csv,
+// refused with --no-csv; the semicolon delimiter.
+TEST(KvMineBuild, QuotedFieldsAndSemicolons) {
+    struct Case {
+        const char* what;
+        std::string raw;
+        std::vector<std::string> options;
+        int variables;
+        std::string err;
+    };
+    const std::string quoted = "name,age\n" + Lines("\"Smith, John\",42", 11);
+    const Case cases[] = {
+        {"switched on by the sample",
+         quoted,
+         {"--delimiter", "comma", "--names"},
+         2,
+         "kvmine: raw.txt: quoted fields (RFC 4180) switched on: a quoted field holds the "
+         "delimiter (--no-csv reads it without)\n"},
+        {"chosen", quoted, {"--delimiter", "comma", "--names", "--csv"}, 2, ""},
+        {"refused", quoted, {"--delimiter", "comma", "--names", "--no-csv"}, 3, ""},
+        {"semicolons", Lines("\"a;b\";1,5;7", 11), {"--delimiter", "semicolon", "--csv"}, 3, ""},
+    };
+    for (const Case& c : cases) {
+        Sandbox box;
+        const BuildRun r = BuildRaw(c.raw, c.options);
+        EXPECT_EQ(r.Code, KvMineApp::EXIT_OK) << c.what << r.Err;
+        EXPECT_EQ(r.Err, c.err) << c.what;
+        BdfFile file("out.ydf");
+        ASSERT_EQ(file.Open(), 0) << c.what;
+        EXPECT_EQ(file.GetProfile()->GetEntryCount() - 1, c.variables) << c.what;
+        EXPECT_EQ(file.GetProfile()->GetLineCount(), 11) << c.what;
+    }
+    Sandbox box;
+    EXPECT_EQ(BuildRaw(quoted, {"--delimiter", "comma", "--csv", "--no-csv"}).Code,
+              KvMineApp::EXIT_USAGE);
 }
 
 }  // namespace

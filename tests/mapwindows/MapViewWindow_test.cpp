@@ -20,6 +20,7 @@
 #include "classlib/visual/ErrorPlotPicture.h"
 #include "classlib/visual/WeightBars.h"
 #include "tests/mapwindows/MapWindowFixture.h"
+#include "tests/support/ScriptedPictureSize.h"
 
 using namespace mapwindows;
 
@@ -192,6 +193,48 @@ TEST(MapViewWindow, MouseReportsTheCellUnderIt) {
     EXPECT_TRUE(f.Messages.Shown.empty());
 }
 
+// The pointer resting in a cell: each repaint of the map shows that cell's weights again, so
+// the weights window, opened on cell 1, turns to the cell under the pointer; after a selection
+// through the boundary map the pointer is forgotten and the selected cell stays shown.
+TEST(MapViewWindow, RepaintShowsTheWeightsOfTheCellUnderThePointer) {
+    Fixture f;
+    const int side = f.File.Side;
+    const Layer& map = *f.File.Kohonen;
+    auto length = [&](int cell, int i) {
+        return WeightBars::BarLength(map.GetNeuron(cell)->GetWeight(i), 1.0);
+    };
+    // A cell and a variable whose bar is partly filled and differs from cell 1's.
+    int pointed = -1, variable = -1;
+    for (int cell = side; cell < side * side && pointed < 0; ++cell) {
+        for (int i = 0; i < f.View->GetMiningCount() && pointed < 0; ++i) {
+            const int l = length(cell, i);
+            if (l > 0 && l < WeightBars::BAR_WIDTH && l != length(1, i)) {
+                pointed = cell;
+                variable = i;
+            }
+        }
+    }
+    ASSERT_GE(pointed, 0);
+    QTest::mouseMove(&f.Canvas(), f.CellCentre(pointed));
+    f.View->Command(MapViewWindow::COMMAND_WEIGHTS);
+    ASSERT_NE(f.View->Weights(), nullptr);
+    EXPECT_EQ(f.View->Weights()->ShownCell(), 1);
+
+    Picture(f.Canvas(), "map-under-pointer");
+    EXPECT_EQ(f.View->Weights()->ShownCell(), pointed);
+    const QImage bars = Picture(*f.View->Weights()->Canvas(), "weights-under-pointer");
+    const int y = WeightBars::BARS_TOP + WeightBars::ROW_HEIGHT * variable + 7;
+    const int l = length(pointed, variable);
+    EXPECT_EQ(At(bars, WeightBars::BAR_LEFT + l - 1, y), MapColor(WeightBars::BarColor(variable)));
+    EXPECT_EQ(At(bars, WeightBars::BAR_LEFT + l, y), WeightsWindow::BACKGROUND);
+
+    const int selected = 1;
+    f.View->TrackedCell(selected % side, selected / side);
+    EXPECT_EQ(f.View->Weights()->ShownCell(), selected);
+    Picture(f.Canvas(), "map-after-selection");
+    EXPECT_EQ(f.View->Weights()->ShownCell(), selected);
+}
+
 // The boundary map reports the cell under the pointer and a click back to the map view, which
 // frames it and passes the click to the manual segmentation.
 TEST(MapViewWindow, BoundaryMapTracksAndClicksCells) {
@@ -257,10 +300,34 @@ TEST(MapViewWindow, SavePictureWritesThePng) {
     EXPECT_EQ(save->text(), PictureSaver::ITEM);
     save->trigger();
     ASSERT_EQ(chooser.Calls.size(), 1u);
-    EXPECT_EQ(chooser.Calls[0].Pattern, "*.png");
+    EXPECT_EQ(chooser.Calls[0].Pattern, "*.png *.svg");
     QImage saved(QString::fromStdString(dir.File("map.png")));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), f.View->size());
+    // At twice the size the map is laid out again, not stretched: its one-pixel cell frames
+    // grow twice as long but stay one pixel wide (twice the black pixels, where a stretched
+    // picture has four times); the window keeps its size.
+    const QSize own = f.View->size();
+    {
+        ScriptedPictureSize twice;
+        twice.Answer = own * 2;
+        chooser.Answers.push_back(dir.File("map2.png"));
+        save->trigger();
+    }
+    const QImage large(QString::fromStdString(dir.File("map2.png")));
+    EXPECT_EQ(large.size(), own * 2);
+    const auto black = [](const QImage& image) {
+        long n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == QColor(Qt::black);
+        return n;
+    };
+    const long small = black(saved);
+    EXPECT_GT(small, 0);
+    EXPECT_GT(black(large), small);
+    EXPECT_LT(black(large), 3 * small);
+    EXPECT_EQ(f.View->size(), own);
     // A cancel writes nothing; a path that cannot be written is told.
     chooser.Answers.push_back("");
     save->trigger();

@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <QXmlStreamReader>
+#include <set>
 
 #include "ClassProfile/FrequencyDefineWindow.h"
 #include "ClassProfile/FrequencyPlotWindow.h"
@@ -11,6 +13,7 @@
 #include "ClassProfile/core/ProfileLayout.h"
 #include "classlib/gui/data/PlotPainter.h"
 #include "tests/profile/PlotWindowFixture.h"
+#include "tests/support/ScriptedPictureSize.h"
 
 using namespace PlotControls;
 
@@ -24,6 +27,23 @@ class FrequencyPlotWindowTest : public PlotWindowTest {
     }
     static QList<FrequencyPlotWindow*> Plots(FrequencyDefineWindow* d) {
         return d->findChildren<FrequencyPlotWindow*>();
+    }
+    // The plot of Spend in three bins (two bars), shown.
+    FrequencyPlotWindow* SpendPlot() {
+        FrequencyDefineWindow* d = OpenDefinition();
+        Select(d, "Spend");
+        d->SetText(X_MIN, "");
+        d->SetText(X_MAX, "");
+        d->SetText(BIN_COUNT, "3");
+        d->ControlAs<QPushButton>(PLOT)->click();
+        FrequencyPlotWindow* plot = Plots(d).front();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(plot));
+        return plot;
+    }
+    // "Save Picture..." answered with that name.
+    void SaveAs(QWidget* plot, const std::string& path) {
+        Chooser.Answers = {path};
+        plot->findChild<QAction*>("SavePicture")->trigger();
     }
 };
 
@@ -146,4 +166,74 @@ TEST_F(FrequencyPlotWindowTest, ClosingTheDefinitionOrOpeningAnotherFileClosesTh
     QTRY_VERIFY(closing.isNull());
     EXPECT_EQ(Window.FrequencyDefine(), nullptr);
     EXPECT_NE(OpenDefinition(), nullptr);
+}
+
+// A larger picture is laid out at its own size, not stretched: the bars' top edges lie where
+// the layout puts them for that size, lines stay one pixel, and the window keeps its size.
+TEST_F(FrequencyPlotWindowTest, SavesAPngAtAChosenLargerSize) {
+    FrequencyPlotWindow* plot = SpendPlot();
+    ScriptedPictureSize size;
+    size.Answer = QSize(1200, 640);
+    SaveAs(plot, Box.Work().File("twice"));  // no extension: PNG
+    EXPECT_EQ(size.Calls, 1);
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(Box.Work().File("twice.png")), "PNG"));
+    ASSERT_EQ(image.size(), QSize(1200, 640));
+    EXPECT_EQ(plot->size(), QSize(600, 320));
+    const FrequencyPlot::Picture big = FrequencyPlot::Compute(plot->Bins(), "Spend", 1200, 640);
+    ASSERT_EQ(big.Bars.size(), 2u);
+    // The shorter bar has white above it.
+    EXPECT_EQ(Pixel(image, big.Bars[1].Rect.X + 20, big.Bars[1].Rect.Y - 1), QColor(Qt::white));
+    for (const PlotBox& bar : big.Bars) {
+        const int x = bar.Rect.X + bar.Rect.Width / 2;
+        EXPECT_EQ(Pixel(image, x, bar.Rect.Y), QColor(Qt::black)) << bar.Rect.X;
+        EXPECT_EQ(Pixel(image, x, bar.Rect.Y + 1), PlotPainter::Color(bar.Fill)) << bar.Rect.X;
+    }
+
+    // A size refused, a smaller size asked for: nothing, and the window's own size.
+    size.Cancel = true;
+    SaveAs(plot, Box.Work().File("refused.png"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Box.Work().File("refused.png"))));
+    size.Cancel = false;
+    size.Answer = QSize(100, 100);
+    SaveAs(plot, Box.Work().File("small.png"));
+    EXPECT_EQ(QImage(QString::fromStdString(Box.Work().File("small.png"))).size(), plot->size());
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// An SVG is a drawing of the plot: its texts and bars as elements, at the chosen size.
+TEST_F(FrequencyPlotWindowTest, SavesAnSvgHoldingThePlotsElements) {
+    FrequencyPlotWindow* plot = SpendPlot();
+    ScriptedPictureSize size;
+    size.Answer = QSize(900, 480);
+    const std::string path = Box.Work().File("plot.SVG");
+    SaveAs(plot, path);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    QString width, height;
+    std::set<QString> texts, fills;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = svg.attributes();
+        if (svg.name() == u"svg") {
+            width = a.value("width").toString();
+            height = a.value("height").toString();
+        } else if (svg.name() == u"text") {
+            texts.insert(svg.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+        } else if (a.hasAttribute("fill")) {
+            fills.insert(a.value("fill").toString().toLower());
+        }
+    }
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_TRUE(width.startsWith("317")) << width.toStdString();  // 900 px in mm at 72 dpi
+    EXPECT_FALSE(height.isEmpty());
+
+    const FrequencyPlot::Picture picture = FrequencyPlot::Compute(plot->Bins(), "Spend", 900, 480);
+    for (const PlotText& t : picture.Texts)
+        EXPECT_EQ(texts.count(QString::fromStdString(t.Text).trimmed()), 1u) << t.Text;
+    for (const PlotBox& bar : picture.Bars)
+        EXPECT_EQ(fills.count(PlotPainter::Color(bar.Fill).name()), 1u) << bar.Rect.X;
+    EXPECT_EQ(fills.count("#bebebe"), 1u);  // the background
 }

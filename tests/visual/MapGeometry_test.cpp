@@ -59,6 +59,19 @@ TEST(MapGeometry, LayoutHitTestAndShapes) {
     EXPECT_EQ(g.CellFill(12), (MapGeometry::Rect{75, 31, 104, 50}));
     EXPECT_EQ(g.CrossVertical(12), (MapGeometry::Line{89, 30, 89, 50}));
     EXPECT_EQ(g.CrossHorizontal(12), (MapGeometry::Line{74, 40, 104, 40}));
+    // Strictly inside cell 12 (outline 74..104 x 30..50): its grid lines belong to no cell,
+    // though HitTest gives them one; the forgotten pointer (-1, -1) lies in none.
+    struct Inside {
+        int Cell, X, Y;
+        bool Expected;
+    };
+    const Inside inside[] = {{12, 75, 31, true},   {12, 103, 49, true},  {12, 74, 40, false},
+                             {12, 104, 40, false}, {12, 89, 30, false},  {12, 89, 50, false},
+                             {13, 89, 40, false},  {0, -1, -1, false},   {-1, 89, 40, false},
+                             {100, 89, 40, false}, {99, 313, 209, true}, {99, 314, 209, false}};
+    for (const Inside& c : inside)
+        EXPECT_EQ(g.StrictlyInside(c.Cell, c.X, c.Y), c.Expected)
+            << c.Cell << " at " << c.X << "," << c.Y;
     // Too small a client area keeps the layout.
     EXPECT_FALSE(g.Resize(0, 0, 100, 400));
     EXPECT_EQ(g.GetLayout().CellWidth, 30);

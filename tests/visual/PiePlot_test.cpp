@@ -91,4 +91,27 @@ TEST(PiePlot, LegendRowsRemainderAndTotal) {
     EXPECT_FALSE(pie.DrawLegend(16).HasRemainder);
 }
 
+// Category names come blank-padded to their variable's width; the legend shows them without
+// the trailing padding and keeps everything else.
+TEST(PiePlot, LegendNamesLoseTheirPadding) {
+    struct Case {
+        const char* Stored;
+        const char* Shown;
+    };
+    const Case cases[] = {{"West      ", "(West)"},
+                          {"New York  ", "(New York)"},
+                          {"  North", "(  North)"},
+                          {"East", "(East)"},
+                          {"   ", "()"},
+                          {"Tab\t ", "(Tab\t)"}};
+    for (const Case& c : cases) {
+        PiePlot pie;
+        pie.SetData(1, Counts({10}), 10);
+        pie.SetName(0, c.Stored);
+        pie.Draw(AREA, 1.0);
+        const std::string row = pie.DrawLegend(16).Texts[4].Text;
+        EXPECT_EQ(row, std::string("    10   100.0  ") + c.Shown) << '"' << c.Stored << '"';
+    }
+}
+
 }  // namespace

@@ -67,6 +67,7 @@ void PrintSweep(std::FILE* out, const MapSegmentation::SweepSummary& sweep) {
 struct Arguments {
     std::string File, Delimiter, Output;  // File: the first argument of every command
     MiningBuild::Settings Build;
+    bool QuotedFields = false, PlainFields = false;  // build: --csv, --no-csv
     MapTrainer::Settings Train;
     SegmentExport::Settings Export;
     std::vector<std::string> Names;
@@ -165,9 +166,15 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     build->add_option("OUT", a.Build.MiningFile, "mining file to write (.ydf)")->required();
     build->add_option("--layout", a.Build.LayoutFile,
                       "description file (.mdf) laid over the sample");
-    build->add_option("--delimiter", a.Delimiter, "delimited input: comma, tab or space")
-        ->check(CLI::IsMember({"comma", "tab", "space"}));
+    build->add_option("--delimiter", a.Delimiter, "delimited input: comma, tab, space or semicolon")
+        ->check(CLI::IsMember({"comma", "tab", "space", "semicolon"}));
     build->add_flag("--names", a.Build.FirstLineNames, "the first line holds the column names");
+    CLI::Option* csv = build->add_flag(
+        "--csv", a.QuotedFields,
+        "quoted fields (RFC 4180): a field in double quotes may hold the delimiter, doubled "
+        "quotes and line breaks (on by itself when the first lines quote a delimiter)");
+    build->add_flag("--no-csv", a.PlainFields, "never quoted fields: quotes protect nothing")
+        ->excludes(csv);
 
     CLI::App* info = app.add_subcommand("info", "Show the profile of a mining file.");
     info->add_option("FILE", a.File, "mining file (.ydf)")->required();
@@ -281,10 +288,19 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
         FatalExitNotice::During running(a.File);
         if (build->parsed()) {
             static const std::map<std::string, char> delimiters = {
-                {"comma", ','}, {"tab", '\t'}, {"space", ' '}};
+                {"comma", ','}, {"tab", '\t'}, {"space", ' '}, {"semicolon", ';'}};
             a.Build.RawFile = a.File;
             a.Build.Delimiter = a.Delimiter.empty() ? 0 : delimiters.at(a.Delimiter);
+            a.Build.Quoting = a.QuotedFields  ? QuotedFieldsChoice::On
+                              : a.PlainFields ? QuotedFieldsChoice::Off
+                                              : QuotedFieldsChoice::Automatic;
             const MiningBuild::Summary r = MiningBuild::Run(a.Build, progress);
+            if (r.QuotedFieldsFound) {
+                std::fprintf(Err_,
+                             "kvmine: %s: quoted fields (RFC 4180) switched on: a quoted field "
+                             "holds the delimiter (--no-csv reads it without)\n",
+                             a.File.c_str());
+            }
             std::fprintf(Out_, "%s: %d records of %d variables written and scanned\n",
                          a.Build.MiningFile.c_str(), r.Records, r.Variables);
             if (!r.Warning.empty())

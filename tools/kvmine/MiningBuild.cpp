@@ -12,7 +12,7 @@ MiningBuild::Summary MiningBuild::Run(const Settings& settings, Progress* progre
     const std::string& out = settings.MiningFile;
     switch (r.Status) {
         case RawImport::Step::Done:
-            return {r.Records, r.Variables, r.SkippedNote};
+            return {r.Records, r.Variables, r.SkippedNote, r.QuotedFieldsFound};
         case RawImport::Step::RawUnreadable:
             throw MineFailure(raw, "cannot be opened for reading");
         case RawImport::Step::NotCut:

@@ -17,6 +17,8 @@ class MiningBuild {
         // "N records written from M lines; K lines skipped (first: line L, <reason>)" when
         // lines of the raw file were skipped, else empty.
         std::string Warning;
+        // Quoted fields were switched on for this file (its first lines quote a delimiter).
+        bool QuotedFieldsFound = false;
     };
 
     // Throws MineFailure (nothing left behind). progress may be null.

@@ -322,6 +322,10 @@ void MapViewWindow::Paint(QPainter& painter) {
             if (n < 0)
                 Fatal(1, "VisKoh::WmPaint() - the map has no cell at row " + std::to_string(r) +
                              ", column " + std::to_string(k) + "\n");
+            // The pointer resting in a cell brings its weights back after whatever showed
+            // another cell meanwhile (the window just opened on cell 1, say).
+            if (Weights_ && Geometry_.StrictlyInside(n, Mouse_.x(), Mouse_.y()))
+                ShowCellWeights(n);
             const int slot = CountArray_[std::size_t(n)];
             const MapGeometry::Rect f = Geometry_.CellFill(n);
             painter.fillRect(FillArea(f), slot == MapGeometry::SLOT_EMPTY

@@ -2,13 +2,10 @@
 
 #include <QAction>
 #include <QDir>
-#include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include "classlib/base/DiagnosticLog.h"
-#include "classlib/base/FileChooser.h"
-#include "classlib/base/UserMessages.h"
+#include "classlib/gui/data/SavePictureAction.h"
 
 void PictureSaver::AddMenu(QMainWindow& window) {
     QMenu* menu = window.menuBar()->addMenu(MENU);
@@ -18,13 +15,6 @@ void PictureSaver::AddMenu(QMainWindow& window) {
 }
 
 int PictureSaver::Save(QWidget& window) {
-    std::string path = QDir::currentPath().toStdString() + "/*.png";
-    if (SelectFile("*.png", path, "") != 1)
-        return 1;
-    if (!window.grab().toImage().save(QString::fromStdString(path), "PNG")) {
-        LogF("PictureSaver::Save() - cannot write %s\n", path.c_str());
-        Messages().ShowMessage("Unable to save the picture " + path, "Error!");
-        return -1;
-    }
-    return 0;
+    return SavePictureAction::ChooseAndSave(window, QDir::currentPath().toStdString(),
+                                            {"Unable to save the picture ", "Error!"});
 }

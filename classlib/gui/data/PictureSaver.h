@@ -1,11 +1,10 @@
 #pragma once
-#include <string>
 
 class QMainWindow;
 class QWidget;
 
-// "Save Picture..." in a map window's "Window" menu: the window as drawn now, as PNG, to a
-// file the user chooses.
+// "Save Picture..." in a map window's "Window" menu: the window as PNG or SVG, at its size or
+// a larger one, to a file the user chooses (the context menu's road, SavePictureAction).
 class PictureSaver {
   public:
     static constexpr const char* MENU = "Window";
@@ -13,7 +12,7 @@ class PictureSaver {
 
     // Adds the menu to the window's menu bar.
     static void AddMenu(QMainWindow& window);
-    // Asks for a file and saves the picture. 0 saved; 1 cancelled; -1 not written (the user is
-    // told "Unable to save the picture %s").
+    // Asks for a file and a size, starting in the current directory, and saves the picture.
+    // 0 saved; 1 cancelled; -1 not written (the user is told "Unable to save the picture %s").
     static int Save(QWidget& window);
 };

@@ -10,6 +10,7 @@
 #include "classlib/gui/data/PlotPainter.h"
 #include "classlib/gui/data/SavePictureAction.h"
 #include "classlib/gui/data/SegmentWindow.h"
+#include "classlib/gui/data/WindowPicture.h"
 #include "classlib/visual/PlotShapes.h"
 #include "classlib/visual/StudyTable.h"
 #include "classlib/visual/VisStudy.h"
@@ -113,7 +114,7 @@ void StudyWindow::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (width() < MIN_LAYOUT_SIZE || height() < MIN_LAYOUT_SIZE || isMinimized())
         return;
-    if (Study_) {
+    if (Study_ && !WindowPicture::Rendering(*this)) {
         Study_->FirstColumn = 0;
         Study_->RowScroll = 0;
     }

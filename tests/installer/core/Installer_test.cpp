@@ -81,6 +81,12 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
     EXPECT_NE(viewer.find("\nMimeType=application/x-kolvane-visualization;\n"), std::string::npos);
     const std::string profile = ReadFileText(share + "/applications/kvprofile.desktop");
     EXPECT_NE(profile.find("\nExec=" + dir + "/KvProfile %f\n"), std::string::npos) << profile;
+    const std::string icons = share + "/icons/hicolor/scalable/apps/";
+    EXPECT_NE(viewer.find("\nIcon=" + icons + "kvviewer.svg\n"), std::string::npos) << viewer;
+    EXPECT_NE(profile.find("\nIcon=" + icons + "kvprofile.svg\n"), std::string::npos) << profile;
+    for (const char* icon : {"kvviewer.svg", "kvprofile.svg"})
+        EXPECT_EQ(ReadFileText(icons + icon),
+                  ReadFileText(std::string(KOLVANE_SOURCE_DIR "/desktop/") + icon));
     EXPECT_EQ(ReadFileText(share + "/mime/packages/kolvane-mime.xml"),
               ReadFileText(KOLVANE_SOURCE_DIR "/desktop/kolvane-mime.xml"));
     EXPECT_TRUE(fs::exists(share + "/icons/hicolor/scalable/apps/kolvane.svg"));
@@ -124,7 +130,9 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
     for (const std::string& gone :
          {share + "/applications/kvviewer.desktop", share + "/applications/kvprofile.desktop",
           share + "/mime/packages/kolvane-mime.xml",
-          share + "/icons/hicolor/scalable/apps/kolvane.svg", shortcut})
+          share + "/icons/hicolor/scalable/apps/kolvane.svg",
+          share + "/icons/hicolor/scalable/apps/kvviewer.svg",
+          share + "/icons/hicolor/scalable/apps/kvprofile.svg", shortcut})
         EXPECT_FALSE(fs::exists(gone)) << gone;
     EXPECT_EQ(f.Tools.Calls.size(), 2u);
 
@@ -157,6 +165,8 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
         "kvprofile.desktop not removed",
         "kolvane-mime.xml not removed",
         "kolvane.svg not removed",
+        "kvviewer.svg not removed",
+        "kvprofile.svg not removed",
         "Kolvane uninstalled",
     };
     EXPECT_EQ(LinesFrom(f.Box.LogText(), "Kolvane not removed"), expected);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "ClassProfile/core/ProfileLayout.h"
 #include "ClassProfile/core/ProfileTexts.h"
 #include "classlib/base/Registry.h"
+#include "classlib/base/WebSite.h"
 #include "tests/profile/core/FakeProfileView.h"
 #include "tests/profile/core/ProfileFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -293,6 +295,20 @@ TEST_F(ProViewTest, OpenAsksInTheInputDirectoryAndACancelChangesNothing) {
     EXPECT_EQ(remembered, Box.Config().Path());
 }
 
+TEST_F(ProViewTest, RelativeNameMeansTheDirectoryItWasGivenIn) {
+    // A shell's command line: the name is relative to where it was typed, while the input
+    // directory (where the window moves to) is somewhere else.
+    ASSERT_EQ(SetDirectory(1, Box.Config().Path()), 0);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(Box.Work().Path());
+    const int opened = View.OpenFile("explore.ydf");
+    std::filesystem::current_path(before);
+    ASSERT_EQ(opened, 1);
+    EXPECT_TRUE(View.HasProfile());
+    EXPECT_EQ(View.CurrentFile(), Path);
+    EXPECT_TRUE(Messages.Shown.empty());
+}
+
 TEST_F(ProViewTest, EmptyFileShowsZeroPercentages) {
     const std::string empty = Box.Work().File("empty.ydf");
     ASSERT_EQ(WriteExplorerFile(empty, 0), 0);
@@ -309,8 +325,9 @@ TEST_F(ProViewTest, StartLeaveAndHelpFollowTheLaunchProtocol) {
         "\" \"RETURN_NAME\" \"/elsewhere\"";
     EXPECT_EQ(View.Start(line), Path);
     EXPECT_EQ(View.ReturnName(), "/opt/kolvane/Kolvane");
-    // No base directory yet: the help lies below the current directory.
-    EXPECT_EQ(View.HelpDirectory(), Box.Work().Path() + "/Help");
+    // No base directory yet, so no installed pages: the source tree's.
+    const std::string sourcePages = FileUrl(KOLVANE_SOURCE_DIR "/help") + "/Help";
+    EXPECT_EQ(View.HelpDirectory(), sourcePages);
     EXPECT_NE(Box.LogText().find("Profile(): Unable to find key: dorvale\\dir\n"),
               std::string::npos);
 
@@ -320,8 +337,7 @@ TEST_F(ProViewTest, StartLeaveAndHelpFollowTheLaunchProtocol) {
     ASSERT_EQ(Launcher.Calls.size(), 1u);
     EXPECT_FALSE(Launcher.Calls[0].Replace);
     EXPECT_EQ(Launcher.Calls[0].Path, "/usr/bin/test-browser");
-    EXPECT_EQ(Launcher.Calls[0].Args,
-              std::vector<std::string>{Box.Work().Path() + "/Help/ProfileHome.htm"});
+    EXPECT_EQ(Launcher.Calls[0].Args, std::vector<std::string>{sourcePages + "/ProfileHome.htm"});
 
     Open();
     EXPECT_EQ(View.Leave(), -1);  // the recorded start "fails"
@@ -333,9 +349,12 @@ TEST_F(ProViewTest, StartLeaveAndHelpFollowTheLaunchProtocol) {
 }
 
 TEST_F(ProViewTest, BarePathFromTheDesktopOpensAndLeavingWithoutReturnDoesNothing) {
+    // The pages installed below the base directory, as every program of the suite finds them.
     ASSERT_EQ(SetDirectory(3, Box.Config().Path()), 0);
+    std::filesystem::create_directories(Box.Config().File("help"));
+    WriteFileText(Box.Config().File("help/index.htm"), "<p>home</p>");
     EXPECT_EQ(View.Start(Path), Path);
-    EXPECT_EQ(View.HelpDirectory(), Box.Config().Path() + "/Help");
+    EXPECT_EQ(View.HelpDirectory(), FileUrl(Box.Config().Path() + "/help") + "/Help");
     EXPECT_EQ(View.Start(Path + ".missing"), "");
     EXPECT_EQ(View.Leave(), 0);
     EXPECT_TRUE(Launcher.Calls.empty());
