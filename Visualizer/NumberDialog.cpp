@@ -1,5 +1,6 @@
 #include "Visualizer/NumberDialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,32 @@ void NumberDialog::Present(int value) {
     show();
     raise();
     activateWindow();
+}
+
+void NumberDialog::OfferSuggestion(std::function<std::string(int&)> suggest) {
+    Suggest_ = std::move(suggest);
+    auto* button = new QPushButton("Suggest", this);
+    button->setAccessibleName("Suggest");
+    Note_ = new QLabel(this);
+    Note_->setWordWrap(true);
+    connect(button, &QPushButton::clicked, this, &NumberDialog::Suggest);
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->insertWidget(2, button);
+    box->insertWidget(3, Note_);
+}
+
+void NumberDialog::Suggest() {
+    int value = 0;
+    // Every count is tried on the map; short for the maps a viewer shows, but not instant.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string note = Suggest_(value);
+    QApplication::restoreOverrideCursor();
+    if (note.empty())
+        return;
+    Field_->setText(QString::number(value));
+    Note_->setText(QString::fromStdString(note));
+    Note_->setAccessibleName(Note_->text());
+    adjustSize();
 }
 
 void NumberDialog::Ok() {

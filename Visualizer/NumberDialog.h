@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 
 // The visualizer's two small modeless dialogs (SEGDIALOG, SEGOUT): a label, one number field
@@ -21,7 +22,16 @@ class NumberDialog : public QDialog {
     // What "OK" does.
     void Ok();
 
+    // Adds a "Suggest" button: suggest puts a number into its argument and returns a line
+    // about it (empty: nothing to suggest); the number goes into the field, the line below it.
+    void OfferSuggestion(std::function<std::string(int&)> suggest);
+    // What "Suggest" does.
+    void Suggest();
+    QLabel* Note() const { return Note_; }
+
   private:
     QLineEdit* Field_;
+    QLabel* Note_ = nullptr;
     std::function<bool(const std::string&)> Accept_;
+    std::function<std::string(int&)> Suggest_;
 };

@@ -60,6 +60,8 @@ VisWindow::VisWindow(Launcher& launcher, QWidget* parent)
     SegmentDialog_ = new NumberDialog(
         "SEGDIALOG", "Number of segments:", NumberDialog::FIELD_SEGMENT_COUNT,
         [this](const std::string& field) { return Core_.SegmentCountEntered(field); }, this);
+    SegmentDialog_->OfferSuggestion(
+        [this](int& count) { return Core_.SuggestSegmentCount(count); });
     SegmentOutDialog_ = new NumberDialog(
         "SEGOUT", "Segments ID to output:", NumberDialog::FIELD_SEGMENT_ID,
         [this](const std::string& field) { return Core_.SegmentIdEntered(field); }, this);

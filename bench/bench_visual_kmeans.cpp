@@ -1,8 +1,10 @@
 // links: classlib_visual
 // The automatic segmentation of a 50 x 50 map with 20 inputs into 40 segments (30 restarts,
-// up to 100 iterations each), and one assignment of all cells. With KOLVANE_DUMP_MAP set to a
-// path, the map's cells are written there as CSV (NeighborhoodCount, then the 20 weights, one
-// cell per line) for bench/compare_kmeans.sh.
+// up to 100 iterations each), one assignment of all cells, and the sweep of segment counts 2 to
+// 40 over a 30 x 30 map of the same kind (on one thread and on every core). With
+// KOLVANE_DUMP_MAP (or KOLVANE_DUMP_SWEEP_MAP) set to a path, the map's cells are written there
+// as CSV (NeighborhoodCount, then the 20 weights, one cell per line) for
+// bench/compare_kmeans.sh.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,12 +16,16 @@
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/kohonen/Network.h"
+#include "classlib/kohonen/NeuronKohonen.h"
 #include "classlib/visual/DispClusters.h"
 #include "classlib/visual/KMeansKernel.h"
+#include "classlib/visual/SegmentationSweep.h"
+#include "classlib/visual/VisFile.h"
 
 namespace {
 
 constexpr int SIDE = 50;
+constexpr int SWEEP_SIDE = 30;
 constexpr int INPUTS = 20;
 constexpr int SEGMENTS = 40;
 
@@ -29,11 +35,11 @@ struct Cells {
 };
 
 // Smooth weights over the map, as a trained map has them, and uneven counts.
-Cells MakeCells() {
+Cells MakeCells(int side = SIDE) {
     Cells c;
-    for (int r = 0; r < SIDE; ++r) {
-        for (int col = 0; col < SIDE; ++col) {
-            const int n = r * SIDE + col;
+    for (int r = 0; r < side; ++r) {
+        for (int col = 0; col < side; ++col) {
+            const int n = r * side + col;
             c.Counts.push_back(1 + (n * 7919) % 23);
             for (int i = 0; i < INPUTS; ++i) {
                 c.Weights.push_back(
@@ -44,7 +50,7 @@ Cells MakeCells() {
     return c;
 }
 
-std::unique_ptr<Network> MakeNetwork(const Cells& c) {
+std::unique_ptr<Network> MakeNetwork(const Cells& c, int side = SIDE) {
     ByteWriter w;
     w.WriteInt32(12);
     w.WriteBytes("NetSignature", 13);
@@ -64,8 +70,8 @@ std::unique_ptr<Network> MakeNetwork(const Cells& c) {
         w.WriteInt32(0);
         w.WriteInt32(0);
     }
-    layer("Kohonen", SIDE * SIDE, 4, SIDE);
-    for (int n = 0; n < SIDE * SIDE; ++n) {
+    layer("Kohonen", side * side, 4, side);
+    for (int n = 0; n < side * side; ++n) {
         for (int v : {INPUTS, 0, int(c.Counts[std::size_t(n)]), 0})
             w.WriteInt32(v);
         for (int i = 0; i < INPUTS; ++i) {
@@ -81,17 +87,17 @@ std::unique_ptr<Network> MakeNetwork(const Cells& c) {
     return net;
 }
 
-void DumpIfAsked(const Cells& c) {
-    const char* path = std::getenv("KOLVANE_DUMP_MAP");
+void DumpIfAsked(const Cells& c, const char* variable = "KOLVANE_DUMP_MAP") {
+    const char* path = std::getenv(variable);
     if (!path)
         return;
     std::FILE* f = std::fopen(path, "w");
     if (!f)
         return;
-    for (int n = 0; n < SIDE * SIDE; ++n) {
-        std::fprintf(f, "%d", c.Counts[std::size_t(n)]);
+    for (std::size_t n = 0; n < c.Counts.size(); ++n) {
+        std::fprintf(f, "%d", c.Counts[n]);
         for (int i = 0; i < INPUTS; ++i)
-            std::fprintf(f, ",%.17g", c.Weights[std::size_t(n) * INPUTS + i]);
+            std::fprintf(f, ",%.17g", c.Weights[n * INPUTS + i]);
         std::fprintf(f, "\n");
     }
     std::fclose(f);
@@ -128,6 +134,38 @@ void BM_AssignAll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AssignAll)->Unit(benchmark::kMicrosecond);
+
+// Every count from 2 to 40 on a 30 x 30 map, or on the map of the .bvf KOLVANE_SWEEP_BVF
+// names; the argument is the thread count (0: every core).
+void BM_Sweep(benchmark::State& state) {
+    Cells cells = MakeCells(SWEEP_SIDE);
+    int side = SWEEP_SIDE;
+    VisFile vis;
+    if (const char* path = std::getenv("KOLVANE_SWEEP_BVF")) {
+        if (vis.Read(path) != 0 || vis.Kohonen->GetNeuron(0)->GetInputCount() != INPUTS) {
+            state.SkipWithError("KOLVANE_SWEEP_BVF: not a map of 20 inputs");
+            return;
+        }
+        side = vis.Side;
+        cells = {};
+        for (int n = 0; n < side * side; ++n) {
+            const auto* cell = static_cast<const NeuronKohonen*>(vis.Kohonen->GetNeuron(n));
+            cells.Counts.push_back(cell->GetNeighborhoodCount());
+            for (int i = 0; i < INPUTS; ++i)
+                cells.Weights.push_back(cell->GetWeight(i));
+        }
+    }
+    DumpIfAsked(cells, "KOLVANE_DUMP_SWEEP_MAP");
+    std::unique_ptr<Network> net = MakeNetwork(cells, side);
+    const Layer* map = net->FindLayer("Kohonen");
+    std::vector<SegmentationSweep::Row> rows;
+    for (auto _ : state) {
+        if (SegmentationSweep::Run(*map, side * side, 2, SEGMENTS, static_cast<int>(state.range(0)),
+                                   nullptr, rows) != 0)
+            state.SkipWithError("sweep failed");
+    }
+}
+BENCHMARK(BM_Sweep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

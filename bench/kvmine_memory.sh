@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Peak resident memory of `kvmine build` and `kvmine train` at 100,000 and 1,000,000 records of
-# the demo generator. The tool streams the records (passes over the file, one record in hand at
-# a time), so the peak should stay flat as the record count grows tenfold.
+# Peak resident memory of `kvmine build`, `kvmine train` and `kvmine score` at 100,000 and
+# 1,000,000 records of the demo generator. The tool streams the records (passes over the file, a
+# block of records in hand at a time), so the peak should stay flat as the record count grows
+# tenfold. Then the largest map: a 100 x 100 map trained on the 100,000 records (its study of
+# 10,001 records and its first segmentation) and segmented for every count from 2 to 40.
 #
 #   bash bench/kvmine_memory.sh [build-dir]        (needs the targets kvmine and kv_generate_demo)
 set -euo pipefail
@@ -46,5 +48,17 @@ for n in 100000 1000000; do
   read -r rss secs < <(measure "$KVMINE" train "demo-$n.ydf" "demo-$n.bvf" --side 12 --epochs 1)
   printf "%-10s %-6s %14s %10s %12s\n" "$n" train "$rss" "$secs" \
     "$(( $(stat -c %s "demo-$n.bvf") / 1048576 ))"
-  rm -f "demo-$n.dat" "demo-$n.ydf" "demo-$n.bvf"
+  read -r rss secs < <(measure "$KVMINE" score "demo-$n.bvf" "demo-$n.ydf" -o "demo-$n.csv")
+  printf "%-10s %-6s %14s %10s %12s\n" "$n" score "$rss" "$secs" \
+    "$(( $(stat -c %s "demo-$n.csv") / 1048576 ))"
+  rm -f "demo-$n.dat" "demo-$n.bvf" "demo-$n.csv"
+  [ "$n" = 100000 ] || rm -f "demo-$n.ydf"
 done
+
+read -r rss secs < <(measure "$KVMINE" train demo-100000.ydf map100.bvf --side 100 --epochs 1)
+printf "%-10s %-6s %14s %10s %12s\n" 100000 "train 100 x 100" "$rss" "$secs" \
+  "$(( $(stat -c %s map100.bvf) / 1048576 ))"
+read -r rss secs < <(measure "$KVMINE" segment map100.bvf --segments 2..40 -o swept100.bvf)
+printf "%-10s %-6s %14s %10s %12s\n" 100000 "segment 2..40, 100 x 100" "$rss" "$secs" \
+  "$(( $(stat -c %s swept100.bvf) / 1048576 ))"
+

@@ -22,6 +22,7 @@
 #include "classlib/visual/ClusterStudy.h"
 #include "classlib/visual/SegmentWriter.h"
 #include "classlib/visual/SegmentationJob.h"
+#include "classlib/visual/SegmentationSweep.h"
 
 namespace {
 
@@ -272,6 +273,22 @@ bool VisMain::SegmentCountEntered(const std::string& field) {
     }
     HandleCommand(MSG_SEGMENT_COUNT, count);
     return true;
+}
+
+std::string VisMain::SuggestSegmentCount(int& count) {
+    if (!FileShown_ || Segmenting() || !File_.Kohonen)
+        return {};
+    const int cells = File_.Side * File_.Side;
+    std::vector<SegmentationSweep::Row> rows;
+    if (SegmentationSweep::Run(*File_.Kohonen, cells, 2, std::min(MAX_SEGMENTS, cells), 0, nullptr,
+                               rows) != 0)
+        return {};
+    const int best = SegmentationSweep::LowestDaviesBouldin(rows);
+    if (best == 0)
+        return {};
+    count = best;
+    return FormatText("Suggested: %d (lowest Davies-Bouldin index, %.3f)", best,
+                      *rows[std::size_t(best - 2)].DaviesBouldin);
 }
 
 void VisMain::StartSegmentation(long count) {

@@ -65,6 +65,10 @@ class VisMain {
     // accepted and its message handled), false after a message when it stays.
     bool SegmentCountEntered(const std::string& field);
     bool SegmentIdEntered(const std::string& field);
+    // The segment dialog's suggestion: every count from 2 to 40 tried on the map (the sweep
+    // kvmine segment makes), the count of the lowest Davies-Bouldin index into count and a line
+    // saying so returned; empty (count unchanged) without a map or while a segmentation runs.
+    std::string SuggestSegmentCount(int& count);
 
     // "Save As..."'s rule: ".bvf" appended unless the name ends in it (case counts).
     static std::string WithBvfExtension(const std::string& name);

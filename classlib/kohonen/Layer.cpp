@@ -473,25 +473,37 @@ int Layer::SelectSecondBest() {
         return 0;
     if (!MatrixFits("Layer::SelectSecondBest()"))
         return -1;
-    int second = 0;
-    if (second == Selected_) {
-        if (NeuronCount_ < 2) {
-            WriteLog("Layer::SelectSecondBest() - No second neuron\n");
-            return -1;
-        }
-        second = 1;
+    if (Selected_ == 0 && NeuronCount_ < 2) {
+        WriteLog("Layer::SelectSecondBest() - No second neuron\n");
+        return -1;
     }
-    double smallest = OutputStore_[static_cast<std::size_t>(second)];
+    return SecondBestOf(OutputStore_.data(), Selected_);
+}
+
+// From cell 0 (1 when 0 is the best) over the matrix, a cell strictly smaller wins.
+int Layer::SecondBestOf(const double* values, int best) const {
+    int second = best == 0 ? 1 : 0;
+    double smallest = values[second];
     for (int row = 0; row < MatrixRows_; ++row) {
         for (int col = 0; col < MatrixCols_; ++col) {
             const int index = row * Side_ + col;
-            if (index != Selected_ && OutputStore_[static_cast<std::size_t>(index)] < smallest) {
-                smallest = OutputStore_[static_cast<std::size_t>(index)];
+            if (index != best && values[index] < smallest) {
+                smallest = values[index];
                 second = index;
             }
         }
     }
     return second;
+}
+
+int Layer::NotNeighbors(int first, int second) const {
+    int row1 = 0;
+    int col1 = 0;
+    int row2 = 0;
+    int col2 = 0;
+    IntToRC(first, row1, col1);
+    IntToRC(second, row2, col2);
+    return std::abs(row1 - row2) > 1 || std::abs(col1 - col2) > 1 ? 1 : 0;
 }
 
 int Layer::TopologicalError() {
@@ -502,13 +514,7 @@ int Layer::TopologicalError() {
     const int second = SelectSecondBest();
     if (second < 0)
         return -1;
-    int row1 = 0;
-    int col1 = 0;
-    int row2 = 0;
-    int col2 = 0;
-    IntToRC(Selected_, row1, col1);
-    IntToRC(second, row2, col2);
-    return std::abs(row1 - row2) > 1 || std::abs(col1 - col2) > 1 ? 1 : 0;
+    return NotNeighbors(Selected_, second);
 }
 
 bool Layer::FindSelected(int& row, int& col) const {
@@ -608,6 +614,35 @@ void Layer::IncrementSelected() {
     }
     ++Neurons_[static_cast<std::size_t>(Selected_)]->HitCount_;
     CountNeighborhood(row, col);
+}
+
+void Layer::IncrementCell(int cell) {
+    Selected_ = cell;
+    IncrementSelected();
+}
+
+void Layer::PrepareInputs() {
+    if (Plan_ == InputPlan::Unknown)
+        MakeInputPlan();
+}
+
+int Layer::FindFit(const double* inputs, int count, std::vector<double>& nets, Fit& fit) const {
+    if (!IsKohonen() || Plan_ != InputPlan::Shared || Neurons_[0]->InputCount_ != count ||
+        NeuronCount_ < 2) {
+        LogF("Layer::FindFit() - Layer %s cannot be searched this way\n", Name_.c_str());
+        return -1;
+    }
+    if (!MatrixFits("Layer::FindFit()"))
+        return -1;
+    nets.resize(static_cast<std::size_t>(NeuronCount_));
+    BlockedSquaredDistances(WeightStore_.data(), InputCapacity_, NeuronCount_, inputs, count,
+                            nets.data());
+    const int best = FirstSmallest(nets.data(), MatrixRows_, MatrixCols_, Side_);
+    fit.Best = best;
+    fit.Second = SecondBestOf(nets.data(), best);
+    fit.Distance = nets[static_cast<std::size_t>(best)];
+    fit.Topographic = NotNeighbors(best, fit.Second);
+    return 0;
 }
 
 void Layer::CountNeighborhood(int row, int col) {

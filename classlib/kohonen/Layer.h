@@ -119,6 +119,26 @@ class Layer {
     int Train();
     // Counts Selected as a hit (and its neighbourhood) without changing a weight.
     void IncrementSelected();
+    // Makes cell the Selected one and counts it as IncrementSelected does.
+    void IncrementCell(int cell);
+
+    // What presenting inputs finds: the best cell, the runner-up and the best cell's output.
+    struct Fit {
+        int Best = -1;
+        int Second = -1;
+        double Distance = 0.0;
+        // 1 when Best and Second are not neighbours (TopologicalError).
+        int Topographic = 0;
+    };
+    // The search UpdateInputs, CalculateNet, CalculateOutput, SelectBestFit and
+    // TopologicalError make for inputs (count of them), bit for bit, without changing the
+    // layer: nets is the caller's scratch. Many threads may search at once while nothing
+    // changes the weights. -1 (logged) unless the layer is a Kohonen map whose neurons share
+    // count inputs, the matrix fits and there are two cells.
+    int FindFit(const double* inputs, int count, std::vector<double>& nets, Fit& fit) const;
+    // Works out how the neurons read their inputs, as the first UpdateInputs does; FindFit
+    // needs it done.
+    void PrepareInputs();
     void ClearCounts();
 
     // Weights and options.
@@ -163,6 +183,10 @@ class Layer {
     bool MatrixFits(const char* operation) const;
     // The cell of Selected when the scans reach it.
     bool FindSelected(int& row, int& col) const;
+    // The runner-up to best among values (one per cell) over the matrix.
+    int SecondBestOf(const double* values, int best) const;
+    // 1 when the two cells are not neighbours (diagonals count), else 0.
+    int NotNeighbors(int first, int second) const;
     // Adds 1 to NeighborhoodCount of every cell of the square of radius Neighborhood.
     void CountNeighborhood(int row, int col);
     void UpdateNeighborhood(int row, int col);

@@ -50,9 +50,6 @@ CellStudy::CellStudy(const Profile& profile, const RecordScaler& scaler, int cel
     for (int v = 0; v < count; ++v)
         Study_->Segments[0].Stats[static_cast<std::size_t>(v)].CategoryNames =
             Variables_[static_cast<std::size_t>(v)].Categories;
-    Values_.assign(static_cast<std::size_t>(count), 0.0);
-    Slots_.assign(static_cast<std::size_t>(count), -1);
-    Kinds_.assign(static_cast<std::size_t>(count), RecordScaler::GOOD);
 }
 
 CellStudy::~CellStudy() = default;
@@ -69,33 +66,52 @@ int CellStudy::Bin(int v, double value) const {
 }
 
 void CellStudy::AddRecord(BdfFile& file, int cell) {
+    Take(file, Current_);
+    Add(Current_, cell);
+}
+
+void CellStudy::Take(BdfFile& file, RecordValues& record) const {
+    const std::size_t count = Variables_.size();
+    record.Values.resize(count);
+    record.Slots.resize(count);
+    record.Kinds.resize(count);
     bool missing = false;
     bool invalid = false;
     bool filtered = false;
-    for (std::size_t v = 0; v < Variables_.size(); ++v) {
+    for (std::size_t v = 0; v < count; ++v) {
         const Variable& var = Variables_[v];
         RecordScaler::Kind kind = RecordScaler::GOOD;
         if (Profile::IsNumeric(var.Type)) {
-            Values_[v] = Scaler_.Value(file, static_cast<int>(v), kind);
-            Slots_[v] = Bin(static_cast<int>(v), Values_[v]);
+            record.Values[v] = Scaler_.Value(file, static_cast<int>(v), kind);
+            record.Slots[v] = Bin(static_cast<int>(v), record.Values[v]);
         } else {
             kind = RecordScaler::KindOf(file, static_cast<int>(v));
-            Slots_[v] = -1;
+            record.Values[v] = 0.0;
+            record.Slots[v] = -1;
             if (var.Type == 'C' && !var.Categories.empty()) {
                 const std::string& text = file.GetChar(static_cast<int>(v));
                 for (std::size_t k = 0; k < var.Categories.size(); ++k) {
                     if (var.Categories[k] == text) {
-                        Slots_[v] = static_cast<int>(k);
+                        record.Slots[v] = static_cast<int>(k);
                         break;
                     }
                 }
             }
         }
-        Kinds_[v] = kind;
+        record.Kinds[v] = kind;
         missing = missing || kind == RecordScaler::MISSING;
         invalid = invalid || kind == RecordScaler::INVALID;
         filtered = filtered || kind == RecordScaler::FILTERED;
     }
+    record.Missing = missing;
+    record.Invalid = invalid;
+    record.Filtered = filtered;
+}
+
+void CellStudy::Add(const RecordValues& record, int cell) {
+    const bool missing = record.Missing;
+    const bool invalid = record.Invalid;
+    const bool filtered = record.Filtered;
     for (const int segment : {0, cell + 1}) {
         auto& totals = Study_->Segments[static_cast<std::size_t>(segment)].SelectedTotals;
         ++totals[0];
@@ -108,7 +124,7 @@ void CellStudy::AddRecord(BdfFile& file, int cell) {
         if (filtered)
             ++totals[4];
         for (std::size_t v = 0; v < Variables_.size(); ++v)
-            Add(segment, static_cast<int>(v), Values_[v], Slots_[v], Kinds_[v]);
+            Add(segment, static_cast<int>(v), record.Values[v], record.Slots[v], record.Kinds[v]);
     }
 }
 

@@ -32,8 +32,22 @@ class CellStudy {
     CellStudy(const CellStudy&) = delete;
     CellStudy& operator=(const CellStudy&) = delete;
 
+    // One record's values as the study counts them, taken while the record is current.
+    struct RecordValues {
+        std::vector<double> Values;
+        std::vector<int> Slots;
+        std::vector<RecordScaler::Kind> Kinds;
+        bool Missing = false;
+        bool Invalid = false;
+        bool Filtered = false;
+    };
+
     // Counts the file's current record into record 0 and into the record of cell.
     void AddRecord(BdfFile& file, int cell);
+    // The two halves of AddRecord: the values read while the record is current, and counted
+    // later (records must still be counted in file order: the sums are added in that order).
+    void Take(BdfFile& file, RecordValues& record) const;
+    void Add(const RecordValues& record, int cell);
     // The finished study: means, deviations, mode counts, carried values from the map's
     // weights. The CellStudy is empty afterwards.
     std::unique_ptr<VisStudy> Finish(const Layer& map, int side, int deletedRecords);
@@ -54,8 +68,6 @@ class CellStudy {
     const RecordScaler& Scaler_;
     std::vector<Variable> Variables_;
     std::unique_ptr<VisStudy> Study_;
-    // The current record's values, one per variable.
-    std::vector<double> Values_;
-    std::vector<int> Slots_;
-    std::vector<RecordScaler::Kind> Kinds_;
+    // The current record of AddRecord.
+    RecordValues Current_;
 };

@@ -6,11 +6,14 @@
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
 #include "classlib/base/Progress.h"
+#include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Network.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/MiningFile.h"
 #include "classlib/mining/Profile.h"
+#include "classlib/training/AssignmentBlocks.h"
 #include "classlib/training/CellStudy.h"
+#include "classlib/training/ClusterColumnWriter.h"
 #include "classlib/training/RecordScaler.h"
 #include "classlib/visual/VisFile.h"
 
@@ -204,6 +207,9 @@ TrainingResult MapTrainer::Train(Progress* progress) {
     return {};
 }
 
+// The records of a block are read and taken apart in file order, their best cells searched
+// side by side on the threads, and then counted in file order again: sums come out the same bit
+// for bit whatever the thread count.
 TrainingResult MapTrainer::Assign(Progress* progress) {
     if (!Net_ || History_.empty() || BaseStudy_)
         return OutOfOrder();
@@ -213,41 +219,51 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
         return MiningFileFailed(BDF_IN_USE_MESSAGE);
     // The counts of the trained map, taken at the final radius without changing a weight.
     Map_->ClearCounts();
+    Map_->PrepareInputs();
     CellStudy study(*Profile_, *Scaler_, Summary_.Cells);
     ShowStep(progress, "Assigning records to cells", "Records");
     if (File_.Rewind() != 0)
         return MiningFileFailed("cannot be read again");
+    ClusterColumnWriter writer(File_);
+    if (writer.Open() != 0)
+        return MiningFileFailed("a record could not be rewritten");
+
+    const int inputs = static_cast<int>(Mining_.size());
+    AssignmentBlocks blocks(File_, *Map_, inputs, Settings_.Threads);
+    std::vector<CellStudy::RecordValues> taken(static_cast<std::size_t>(AssignmentBlocks::BLOCK));
     double distanceSum = 0.0;
     std::int64_t topographic = 0;
     std::int64_t seen = 0;
-    while (File_.ReadNextLine(0) > 0) {
-        if (File_.GetLineStatus() == 'D') {
-            // A deleted record belongs to no cell of this map.
-            if (File_.GetClusterId() != -1) {
-                File_.SetClusterId(-1);
-                if (File_.RewriteLine() != 0)
-                    return MiningFileFailed("a record could not be rewritten");
-            }
-            continue;
-        }
-        Scaler_->ScaleRecord(File_, Values_);
-        const int best = Present(Values_);
-        if (best < 0)
+    for (;;) {
+        const int count = blocks.Read(writer, [&](int slot, double* values) {
+            Scaler_->ScaleRecord(File_, Values_);
+            std::copy(Values_.begin(), Values_.end(), values);
+            study.Take(File_, taken[static_cast<std::size_t>(slot)]);
+        });
+        if (count == 0)
+            break;
+        if (!blocks.Search())
             return MiningFileFailed("the network could not take a record (details in the log)");
-        Map_->IncrementSelected();
-        distanceSum += Map_->GetNeuron(best)->GetOutput();
-        const int error = Map_->TopologicalError();
-        if (error < 0)
-            return MiningFileFailed("the topographic error could not be measured");
-        topographic += error;
-        if (File_.GetClusterId() != best) {
-            File_.SetClusterId(best);
-            if (File_.RewriteLine() != 0)
-                return MiningFileFailed("a record could not be rewritten");
+        for (int r = 0; r < count; ++r) {
+            if (blocks.Deleted(r)) {
+                // A deleted record belongs to no cell of this map.
+                writer.SetCluster(r, -1);
+                continue;
+            }
+            const Layer::Fit& fit = blocks.FitOf(r);
+            Map_->IncrementCell(fit.Best);
+            distanceSum += fit.Distance;
+            topographic += fit.Topographic;
+            writer.SetCluster(r, fit.Best);
+            study.Add(taken[static_cast<std::size_t>(r)], fit.Best);
+            if (MiningFile::ShowRecordCount(progress, ++seen) != 0) {
+                writer.Flush();
+                return TrainingResult::Cancelled(File_.FileName(),
+                                                 "cancelled while assigning records");
+            }
         }
-        study.AddRecord(File_, best);
-        if (MiningFile::ShowRecordCount(progress, ++seen) != 0)
-            return TrainingResult::Cancelled(File_.FileName(), "cancelled while assigning records");
+        if (writer.Flush() != 0)
+            return MiningFileFailed("a record could not be rewritten");
     }
     if (seen != Summary_.Records)
         return MiningFileFailed("changed or could not be read while training");

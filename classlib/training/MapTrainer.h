@@ -30,8 +30,9 @@ class VisStudy;
 // starts at Side / 2 (at least 1) and NeighborCount is set so that it shrinks by one every
 // TotalIterations / radius steps, reaching 1 for the last part of the run.
 //
-// After training one more pass finds every record's best cell and writes it into the record's
-// Cluster column (deleted records get -1), counts hits and neighbourhoods (IncrementSelected,
+// After training one more pass finds every record's best cell (on all cores, with results
+// independent of the thread count) and writes it into the record's Cluster column a block of
+// records at a time (deleted records get -1), counts hits and neighbourhoods (IncrementSelected,
 // radius 1), measures the quantisation and topographic errors and gathers the cell study. The
 // map is then segmented automatically and the .bvf written (under a temporary name, renamed
 // when complete).
@@ -50,6 +51,9 @@ class MapTrainer {
         // The first state of the weights' generator; the default gives the weights every
         // earlier training gave.
         std::uint32_t Seed = WeightGenerator::FIRST_STATE;
+        // Threads of the assignment pass; 0: one per processor core. The results do not
+        // depend on it.
+        int Threads = 0;
     };
 
     struct Summary {

@@ -18,6 +18,21 @@ RecordScaler::RecordScaler(const Profile& profile, std::vector<int> mining)
     }
 }
 
+RecordScaler::RecordScaler(int variableCount, std::vector<int> mining,
+                           const std::vector<double>& low, const std::vector<double>& high,
+                           const std::vector<double>& substitute)
+    : Mining_(std::move(mining)) {
+    Low_.assign(static_cast<std::size_t>(variableCount), 0.0);
+    High_.assign(static_cast<std::size_t>(variableCount), 0.0);
+    Substitute_.assign(static_cast<std::size_t>(variableCount), 0.0);
+    for (std::size_t j = 0; j < Mining_.size(); ++j) {
+        const auto v = static_cast<std::size_t>(Mining_[j]);
+        Low_[v] = low[j];
+        High_[v] = high[j];
+        Substitute_[v] = substitute[j];
+    }
+}
+
 RecordScaler::Kind RecordScaler::KindOf(const BdfFile& file, int v) {
     const char status = file.GetVariableStatus(v);
     if (status == 'M')

@@ -22,6 +22,10 @@ class RecordScaler {
 
     // mining: the profile indexes of the mining variables, in input order.
     RecordScaler(const Profile& profile, std::vector<int> mining);
+    // A scale fixed elsewhere (a trained map's): for mining variable j (profile index
+    // mining[j] of a profile of variableCount variables) low[j], high[j] and substitute[j].
+    RecordScaler(int variableCount, std::vector<int> mining, const std::vector<double>& low,
+                 const std::vector<double>& high, const std::vector<double>& substitute);
 
     // The value of numeric variable v in the file's current record, and how it came about.
     double Value(BdfFile& file, int v, Kind& kind) const;

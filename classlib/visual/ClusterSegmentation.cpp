@@ -48,14 +48,6 @@ int NeighborhoodCountOf(const Neuron* n) {
     return k ? k->GetNeighborhoodCount() : 0;
 }
 
-Centroid EmptyCentroid(int values) {
-    Centroid c;
-    c.OldValues.assign(std::size_t(values), 0.0);
-    c.Values.assign(std::size_t(values), 0.0);
-    c.Sums.assign(std::size_t(values), 0.0);
-    return c;
-}
-
 // CreateCentroids on the given arrays: logs as the module's would, including the line for
 // deleting when the module holds none. Returns true when it created them.
 bool MakeCentroids(int count, int valueCount, std::vector<Centroid>& current,

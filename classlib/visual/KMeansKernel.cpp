@@ -72,6 +72,18 @@ std::int32_t AddWrapped(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
+Centroid EmptyCentroid(int values) {
+    Centroid c;
+    c.OldValues.assign(std::size_t(values), 0.0);
+    c.Values.assign(std::size_t(values), 0.0);
+    c.Sums.assign(std::size_t(values), 0.0);
+    return c;
+}
+
+double KMeansKernel::VectorDistance(const double* a, const double* b, int count) {
+    return OneDistance(a, b, count);
+}
+
 KMeansKernel::KMeansKernel(int cellCount, int valueCount, std::vector<double> weights,
                            std::vector<std::int32_t> counts, double limit)
     : CellCount_(cellCount),

@@ -24,6 +24,9 @@ struct Centroid {
 
 using CenterListArray = std::array<int, MAX_CENTERS>;
 
+// A centroid of values zeros, as the segmentation creates them.
+Centroid EmptyCentroid(int values);
+
 // The k-means of the map cells over plain arrays: the cells' weight vectors (row-major,
 // cellCount x valueCount), their NeighborhoodCounts and the distance limit of the map.
 //
@@ -46,6 +49,8 @@ class KMeansKernel {
     const double* CellWeights(int cell) const { return &Weights_[std::size_t(cell) * ValueCount_]; }
 
     double Distance(int cell, const double* values) const;
+    // The distance of two vectors of count values, summed in input order.
+    static double VectorDistance(const double* a, const double* b, int count);
 
     // One assignment of every cell to its nearest centroid, ties to the lower index, nothing
     // at or beyond the limit (that ends the process, as does a centroid with no cell nearer

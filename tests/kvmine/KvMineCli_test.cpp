@@ -82,6 +82,11 @@ TEST_F(KvMineCli, TheProgramReportsByExitCodeAndOneLine) {
         {"filter road.ydf --below 3", 2,
          "kvmine filter: --var is required (see kvmine filter --help)\n"},
         {"frobnicate", 2, "kvmine: unknown command \"frobnicate\" (see kvmine --help)\n"},
+        {"segment road.bvf --segments 5..3", 2,
+         "kvmine segment: --segments: expects K or FIRST..LAST (see kvmine segment --help)\n"},
+        {"segment road.bvf --segments 4 --keep 3", 2,
+         "kvmine segment: --keep: needs a range of segment counts (FIRST..LAST) (see kvmine "
+         "segment --help)\n"},
         {"train --help", 0, ""},
     };
     for (const auto& c : cases) {

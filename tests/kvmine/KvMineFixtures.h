@@ -58,8 +58,9 @@ inline const std::vector<Column>& RoadColumns() {
     return columns;
 }
 
-inline std::vector<std::vector<std::string>> RoadRows(int count) {
-    std::uint32_t state = 12345;
+// seed: another seed draws other customers from the same three groups.
+inline std::vector<std::vector<std::string>> RoadRows(int count, std::uint32_t seed = 12345) {
+    std::uint32_t state = seed;
     const auto next = [&state] {
         state = state * 1664525u + 1013904223u;
         return static_cast<double>(state >> 8) / 16777216.0;  // 0..1

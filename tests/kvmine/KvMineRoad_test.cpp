@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "classlib/base/CollectedMessages.h"
+#include "classlib/kohonen/Layer.h"
+#include "classlib/kohonen/Neuron.h"
 #include "classlib/mining/BdfFile.h"
+#include "classlib/training/MapScorer.h"
 #include "classlib/training/MapTrainer.h"
 #include "classlib/visual/VisFile.h"
 #include "tests/kvmine/KvMineFixtures.h"
@@ -83,22 +87,31 @@ int ReferenceBestFit(const Layer& map, const std::vector<double>& x) {
 class KvMineRoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        WriteFixedFile(Raw, Layout, RoadColumns(), RoadRows(RECORDS));
-        MiningBuild::Settings build;
-        build.RawFile = Raw;
-        build.MiningFile = Ydf;
-        build.LayoutFile = Layout;
-        ASSERT_EQ(MiningBuild::Run(build, nullptr).Records, RECORDS);
-        MiningSelection::Select(Ydf, {"x", "Y", "Z"});  // letter case as the explorer ignores it
-        ProfileFilters::VariableFilter z{"Z", std::nullopt, 100.0, 'D'};
-        ProfileFilters::VariableFilter y{"Y", std::nullopt, std::nullopt, 'M'};
-        Deleted = ProfileFilters::Apply(Ydf, {z, y}, nullptr).Deleted;
+        Deleted = BuildRoadFile(Ydf, RoadRows(RECORDS), true);
         MapTrainer::Settings train;
         train.VisFile = Bvf;
         train.Side = SIDE;
         train.Epochs = 4;
         train.Segments = SEGMENTS;
         ASSERT_TRUE(Train(Ydf, train, nullptr, Trained).Ok());
+    }
+
+    // The raw file of rows built into ydf, X, Y and Z chosen; filtered (Z above 100 deletes
+    // the record, Y's blanks take the mean) when asked. The records deleted.
+    int BuildRoadFile(const std::string& ydf, const std::vector<std::vector<std::string>>& rows,
+                      bool filtered) {
+        WriteFixedFile(Raw, Layout, RoadColumns(), rows);
+        MiningBuild::Settings build;
+        build.RawFile = Raw;
+        build.MiningFile = ydf;
+        build.LayoutFile = Layout;
+        EXPECT_EQ(MiningBuild::Run(build, nullptr).Records, static_cast<int>(rows.size()));
+        MiningSelection::Select(ydf, {"x", "Y", "Z"});  // letter case as the explorer ignores it
+        if (!filtered)
+            return 0;
+        ProfileFilters::VariableFilter z{"Z", std::nullopt, 100.0, 'D'};
+        ProfileFilters::VariableFilter y{"Y", std::nullopt, std::nullopt, 'M'};
+        return ProfileFilters::Apply(ydf, {z, y}, nullptr).Deleted;
     }
 
     Sandbox Box;
@@ -270,6 +283,168 @@ TEST_F(KvMineRoad, SegmentAndExportWriteNewFilesOnly) {
     const std::string csv = ReadFileText(e.Output);
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), "Id,X,Y,Z,Kind\n");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + s.Records[2]);
+}
+
+// A range tries every count and writes the one kept exactly as a single count would; without
+// --keep that is the count of the lowest Davies-Bouldin index.
+TEST_F(KvMineRoad, ASweepWritesTheKeptCountAsASingleRunWould) {
+    const std::string swept = Box.Work().File("swept.bvf");
+    const std::string single = Box.Work().File("single.bvf");
+    const MapSegmentation::SweepSummary kept = MapSegmentation::Sweep(Bvf, 2, 7, 5, swept, nullptr);
+    ASSERT_EQ(kept.Rows.size(), 6u);
+    EXPECT_EQ(kept.Kept, 5);
+    MapSegmentation::Run(Bvf, 5, single, nullptr);
+    EXPECT_EQ(ReadFileBytes(swept), ReadFileBytes(single));
+
+    const MapSegmentation::SweepSummary best = MapSegmentation::Sweep(Bvf, 2, 7, 0, swept, nullptr);
+    EXPECT_EQ(best.Kept, SegmentationSweep::LowestDaviesBouldin(best.Rows));
+    MapSegmentation::Run(Bvf, best.Kept, single, nullptr);
+    EXPECT_EQ(ReadFileBytes(swept), ReadFileBytes(single));
+
+    for (auto [first, last, keep] :
+         {std::tuple(2, 7, 8), std::tuple(1, 7, 0), std::tuple(2, SIDE * SIDE + 1, 0)}) {
+        EXPECT_THROW(MapSegmentation::Sweep(Bvf, first, last, keep, swept, nullptr), MineFailure)
+            << first << ".." << last << " keep " << keep;
+    }
+}
+
+std::vector<std::int32_t> ClusterColumn(const std::string& ydf) {
+    BdfFile file(ydf);
+    std::vector<std::int32_t> cells;
+    if (file.Open() != 0)
+        return cells;
+    while (file.ReadNextLine(0) > 0)
+        cells.push_back(file.GetClusterId());
+    return cells;
+}
+
+MapScorer::Summary Score(const std::string& bvf, const std::string& ydf, const std::string& csv) {
+    VisFile vis;
+    EXPECT_EQ(vis.Read(bvf), 0);
+    BdfFile file(ydf);
+    EXPECT_EQ(file.Open(), 0);
+    MapScorer::Settings settings;
+    settings.CsvFile = csv;
+    settings.Threads = 3;
+    MapScorer::Summary summary;
+    const TrainingResult result = MapScorer::Run(vis, file, settings, nullptr, summary);
+    EXPECT_TRUE(result.Ok()) << result.Problem();
+    return summary;
+}
+
+// The lines of a scoring listing after its header: record number, cell, segment, error.
+std::vector<std::vector<double>> ListingRows(const std::string& csv) {
+    std::vector<std::vector<double>> rows;
+    const std::string text = ReadFileText(csv);
+    std::size_t at = text.find('\n') + 1;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        std::vector<double> row;
+        std::size_t field = at;
+        while (field < end) {
+            const std::size_t comma = std::min(text.find(',', field), end);
+            row.push_back(std::stod(text.substr(field, comma - field)));
+            field = comma + 1;
+        }
+        rows.push_back(row);
+        at = end + 1;
+    }
+    return rows;
+}
+
+// The training file built again holds -1 in every Cluster column; scored on the map it gets
+// the very cells, errors and counts training found.
+TEST_F(KvMineRoad, ScoringTheTrainingRecordsGivesTheTrainingCells) {
+    const std::string again = Box.Work().File("again.ydf");
+    BuildRoadFile(again, RoadRows(RECORDS), true);
+    const std::string csv = Box.Work().File("again.csv");
+    const MapScorer::Summary s = Score(Bvf, again, csv);
+    const std::vector<std::int32_t> cells = ClusterColumn(Ydf);
+    EXPECT_EQ(ClusterColumn(again), cells);
+    EXPECT_EQ(s.Records, Trained.Records);
+    EXPECT_EQ(s.Deleted, Deleted);
+    EXPECT_EQ(s.QuantizationError, Trained.QuantizationError);
+    EXPECT_EQ(s.OutOfRange, 0);  // the scale is these records' own range
+
+    // Missing and unreadable values of the kept records, counted the plain way.
+    BdfFile file(again);
+    ASSERT_EQ(file.Open(), 0);
+    std::int64_t replaced = 0;
+    while (file.ReadNextLine(1) > 0) {
+        for (int v : {1, 2, 3})
+            replaced += file.GetVariableStatus(v) == 'M' || file.GetVariableStatus(v) == 'I';
+    }
+    EXPECT_GT(replaced, 0);
+    EXPECT_EQ(s.Replaced, replaced);
+
+    const auto listed = ListingRows(csv);
+    ASSERT_EQ(static_cast<int>(listed.size()), s.Records);
+    VisFile vis;
+    ASSERT_EQ(vis.Read(Bvf), 0);
+    for (const auto& row : listed) {
+        const int record = static_cast<int>(row[0]);
+        const int cell = static_cast<int>(row[1]);
+        ASSERT_EQ(cell, cells[static_cast<std::size_t>(record - 1)]) << "record " << record;
+        EXPECT_EQ(static_cast<int>(row[2]), vis.Kohonen->GetNeuron(cell)->GetGID());
+    }
+}
+
+// Customers drawn afresh from the same three groups: each group falls into a segment of its
+// own, and the segments' shares are the groups' shares.
+TEST_F(KvMineRoad, NewRecordsFromTheSameGroupsFallIntoTheirSegments) {
+    constexpr int FRESH = 900;
+    const auto rows = RoadRows(FRESH, 777);
+    const std::string fresh = Box.Work().File("fresh.ydf");
+    BuildRoadFile(fresh, rows, false);
+    const std::string csv = Box.Work().File("fresh.csv");
+    const MapScorer::Summary s = Score(Bvf, fresh, csv);
+    EXPECT_EQ(s.Records, FRESH);
+    // Blank X (every 37th) and unreadable Y (every 41st) take the training mean; the Z of
+    // 9999 (every 53rd) lies far above the training range.
+    EXPECT_EQ(s.Replaced, FRESH / 37 + FRESH / 41 - FRESH / (37 * 41));
+    EXPECT_GE(s.OutOfRange, FRESH / 53);
+
+    std::map<std::string, std::map<int, int>> bySegment;  // group -> segment -> records
+    std::map<std::string, int> groups;
+    for (const auto& row : ListingRows(csv)) {
+        const std::string& group = rows[static_cast<std::size_t>(row[0]) - 1][4];
+        ++bySegment[group][static_cast<int>(row[2])];
+        ++groups[group];
+    }
+    ASSERT_EQ(groups.size(), 3u);
+    std::map<int, std::string> owner;
+    for (const auto& [group, segments] : bySegment) {
+        const auto top = std::max_element(segments.begin(), segments.end(),
+                                          [](auto& a, auto& b) { return a.second < b.second; });
+        EXPECT_GE(top->second, groups[group] * 97 / 100) << group;
+        EXPECT_TRUE(owner.emplace(top->first, group).second) << "two groups share a segment";
+        EXPECT_NEAR(double(s.SegmentRecords[static_cast<std::size_t>(top->first)]) / FRESH,
+                    double(groups[group]) / FRESH, 0.03)
+            << group;
+    }
+}
+
+TEST_F(KvMineRoad, AFileWithoutTheMapsVariablesIsRefusedUntouched) {
+    auto columns = RoadColumns();
+    columns[2].Name = "Why";
+    columns[3].Name = "Zed";
+    const std::string other = Box.Work().File("other.ydf");
+    WriteFixedFile(Raw, Layout, columns, RoadRows(60));
+    MiningBuild::Settings build;
+    build.RawFile = Raw;
+    build.MiningFile = other;
+    build.LayoutFile = Layout;
+    MiningBuild::Run(build, nullptr);
+    const auto before = ReadFileBytes(other);
+    VisFile vis;
+    ASSERT_EQ(vis.Read(Bvf), 0);
+    BdfFile file(other);
+    ASSERT_EQ(file.Open(), 0);
+    MapScorer::Summary summary;
+    const TrainingResult result = MapScorer::Run(vis, file, {}, nullptr, summary);
+    EXPECT_EQ(result.Code(), TrainingResult::FAILED);
+    EXPECT_EQ(result.Problem(), "lacks the map's mining variables Y, Z");
+    EXPECT_EQ(ReadFileBytes(other), before);
 }
 
 TEST_F(KvMineRoad, TrainingAgainGivesTheSameFileBitForBit) {

@@ -8,6 +8,7 @@
 
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Neuron.h"
+#include "classlib/training/AssignmentBlocks.h"
 #include "classlib/training/RecordScaler.h"
 #include "classlib/visual/VisFile.h"
 #include "tests/support/TestSupport.h"
@@ -150,6 +151,36 @@ TEST(MapTrainer, TheSeedAloneDecidesTheMap) {
     const auto other = train("other", 12345);
     EXPECT_NE(other, first);
     EXPECT_EQ(train("other-again", 12345), other);
+}
+
+// The assignment pass searches on many threads and writes the Cluster column in blocks; the
+// files must not show it. Enough records for three blocks, a first training (every record
+// rewritten) and a second one over its numbers (only the records whose cell moved).
+TEST(MapTrainer, TheThreadCountChangesNoByteOfEitherFile) {
+    Sandbox box;
+    const std::string ydf = box.Work().File("train.ydf");
+    const auto train = [&](int threads) {
+        TrainingFile t(ydf, Shape{.Records = 2 * AssignmentBlocks::BLOCK + 777});
+        EXPECT_TRUE(t.Ok);
+        std::vector<std::vector<std::uint8_t>> files;
+        for (const std::uint32_t seed : {WeightGenerator::FIRST_STATE, 777u}) {
+            MapTrainer::Settings settings;
+            settings.VisFile = box.Work().File("map.bvf");
+            settings.Side = 7;
+            settings.Epochs = 1;
+            settings.Seed = seed;
+            settings.Threads = threads;
+            MapTrainer::Summary summary;
+            EXPECT_TRUE(MapTrainer::Run(t.File, {X, Y, FLAT}, settings, nullptr, summary).Ok());
+            files.push_back(ReadFileBytes(ydf));
+            files.push_back(ReadFileBytes(settings.VisFile));
+        }
+        return files;
+    };
+    const auto one = train(1);
+    EXPECT_NE(one[0], one[2]) << "the second training moved no record";
+    for (const int threads : {2, 5})
+        EXPECT_EQ(train(threads), one) << threads << " threads";
 }
 
 TEST(MapTrainer, TheAssembledFileReadsBackAsAssembled) {

@@ -19,6 +19,7 @@ struct Shape {
     int Extra = 0;
     bool AllDeleted = false;
     bool Scanned = true;
+    int Records = RECORDS;
 };
 
 inline std::vector<Column> Columns(const Shape& shape) {
@@ -33,7 +34,7 @@ struct TrainingFile {
     explicit TrainingFile(const std::string& path, Shape shape = {}) : File(path) {
         const std::vector<Column> columns = Columns(shape);
         const int written = WriteMiningFile(
-            path, columns, RECORDS,
+            path, columns, shape.Records,
             [&](int r) {
                 std::vector<Value> row = {Value((r % 10) * 1.5), Value(r / 10), Value(2.0),
                                           Value(0, r % 2 ? "odd" : "even")};

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "classlib/gui/PictureButton.h"
 #include "classlib/gui/data/MapViewWindow.h"
 #include "classlib/gui/data/StudyWindow.h"
+#include "classlib/visual/SegmentationSweep.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -199,6 +202,42 @@ TEST(ViewerSession, OpenSegmentSaveReopenAndSaveSegment) {
     ASSERT_EQ(s.Launcher.Calls.size(), 2u);
     EXPECT_TRUE(s.Launcher.Calls[1].Replace);
     EXPECT_EQ(s.Launcher.Calls[1].Path, "/opt/kolvane/Kolvane");
+}
+
+TEST(ViewerSession, TheSegmentDialogSuggestsTheCountOfTheLowestDaviesBouldinIndex) {
+    Session s;
+    s.Open();
+    s.Trigger(VisMain::CMD_AUTO_SEGMENT);
+    NumberDialog* dialog = s.Window.SegmentDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    QPushButton* suggest = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->accessibleName() == "Suggest")
+            suggest = button;
+    }
+    ASSERT_NE(suggest, nullptr);
+    suggest->click();
+
+    const VisFile& file = s.Window.Core().File();
+    std::vector<SegmentationSweep::Row> rows;
+    ASSERT_EQ(SegmentationSweep::Run(*file.Kohonen, file.Side * file.Side, 2, 40, 1, nullptr, rows),
+              0);
+    const int best = SegmentationSweep::LowestDaviesBouldin(rows);
+    ASSERT_GE(best, 2);
+    EXPECT_EQ(dialog->Field()->text().toInt(), best);
+    EXPECT_TRUE(dialog->Note()->text().startsWith(QString("Suggested: %1 (").arg(best)));
+    EXPECT_EQ(dialog->Note()->accessibleName(), dialog->Note()->text());
+    // The dialog grew to show the whole line.
+    QLabel* note = dialog->Note();
+    EXPECT_TRUE(dialog->rect().contains(note->geometry()));
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    // A suggestion is only a field value: nothing was segmented.
+    EXPECT_FALSE(s.Window.Core().Segmenting());
+    EXPECT_EQ(Gids(file), [] {
+        VisFile read;
+        read.Read(KOLVANE_SOURCE_DIR "/data/demo.bvf");
+        return Gids(read);
+    }());
 }
 
 TEST(ViewerSession, MiningFileIsLocatedAgainAndCheckedBeforeTheSegmentDialog) {

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
 #include "classlib/mining/BdfFile.h"
+#include "classlib/training/MapScorer.h"
 #include "classlib/training/MapTrainer.h"
+#include "classlib/visual/VisFile.h"
 #include "tools/kvmine/MapSegmentation.h"
 #include "tools/kvmine/MineFailure.h"
 #include "tools/kvmine/MiningBuild.h"
@@ -29,6 +32,38 @@ void ReportFatalExit(const std::string& file, const std::string& logLine) {
     std::fflush(stderr);
 }
 
+// "K" or "FIRST..LAST" (FIRST not above LAST): the segment counts of kvmine segment.
+std::optional<std::pair<int, int>> ParseCounts(const std::string& text) {
+    const auto number = [](const std::string& digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        return std::stoi(digits);
+    };
+    const std::size_t dots = text.find("..");
+    if (dots == std::string::npos) {
+        const auto k = number(text);
+        return k ? std::optional(std::pair(*k, *k)) : std::nullopt;
+    }
+    const auto first = number(text.substr(0, dots));
+    const auto last = number(text.substr(dots + 2));
+    if (!first || !last || *first > *last)
+        return std::nullopt;
+    return std::pair(*first, *last);
+}
+
+// The table of a sweep: per count its total error and Davies-Bouldin index ("-" where not
+// defined), the kept count marked.
+void PrintSweep(std::FILE* out, const MapSegmentation::SweepSummary& sweep) {
+    std::fprintf(out, "%8s %14s %14s\n", "segments", "total error", "Davies-Bouldin");
+    for (const SegmentationSweep::Row& row : sweep.Rows) {
+        const std::string index =
+            row.DaviesBouldin ? FormatText("%.6f", *row.DaviesBouldin) : std::string("-");
+        std::fprintf(out, "%8d %14.6f %14s%s\n", row.Segments, row.TotalError, index.c_str(),
+                     row.Segments == sweep.Kept ? "  kept" : "");
+    }
+}
+
 struct Arguments {
     std::string File, Delimiter, Output;  // File: the first argument of every command
     MiningBuild::Settings Build;
@@ -37,7 +72,10 @@ struct Arguments {
     SegmentExport::Settings Export;
     std::vector<std::string> Names;
     bool Json = false;
-    int Segments = 4;
+    std::string Segments;
+    int Keep = 0;
+    std::string ScoreFile;
+    MapScorer::Settings Score;
     std::vector<std::string> FilterVars, Actions;
     std::vector<double> Belows, Aboves;
 };
@@ -89,6 +127,19 @@ MapTrainer::Summary TrainMap(const std::string& path, const MapTrainer::Settings
     const TrainingResult result = MapTrainer::Run(*file, mining, settings, progress, summary);
     if (!result.Ok())
         throw MineFailure(result.File(), result.Problem());
+    return summary;
+}
+
+// kvmine score: the map of a visualization file used on the records of a mining file.
+MapScorer::Summary ScoreMap(const std::string& map, const std::string& path,
+                            const MapScorer::Settings& settings, Progress* progress) {
+    VisFile vis;
+    ReadVisFile(vis, map);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    MapScorer::Summary summary;
+    const TrainingResult result = MapScorer::Run(vis, *file, settings, progress, summary);
+    if (!result.Ok())
+        throw MineFailure(result.File().empty() ? map : result.File(), result.Problem());
     return summary;
 }
 
@@ -172,8 +223,25 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
 
     CLI::App* segment = app.add_subcommand("segment", "Segment the map of a visualization file.");
     segment->add_option("FILE", a.File, "visualization file (.bvf)")->required();
-    segment->add_option("--segments", a.Segments, "number of segments, 2 to 40")->required();
+    segment
+        ->add_option("--segments", a.Segments,
+                     "number of segments, 2 to 40, or a range FIRST..LAST to try every count")
+        ->required()
+        ->check([](const std::string& text) {
+            return ParseCounts(text) ? std::string() : "expects K or FIRST..LAST";
+        });
+    segment->add_option("--keep", a.Keep,
+                        "with a range: the count to write (default: lowest Davies-Bouldin)");
     segment->add_option("-o,--output", a.Output, "write here instead of back into FILE");
+
+    CLI::App* score = app.add_subcommand(
+        "score", "Find the cell and segment of every record of a mining file on a trained map.");
+    score->add_option("MAP", a.File, "visualization file (.bvf) written by kvmine train")
+        ->required();
+    score->add_option("FILE", a.ScoreFile, "mining file (.ydf); its Cluster column is updated")
+        ->required();
+    score->add_option("-o,--output", a.Score.CsvFile,
+                      "CSV file: record number, cell, segment and error of every record");
 
     CLI::App* exportCommand =
         app.add_subcommand("export", "Write the records of one segment as text.");
@@ -198,6 +266,9 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
         app.parse(argc, argv);
         if (filter->parsed())
             groups = FilterGroups(*filter, a, var, below, above, action);
+        if (segment->parsed() && a.Keep != 0 &&
+            ParseCounts(a.Segments)->first == ParseCounts(a.Segments)->second)
+            throw CLI::ValidationError("--keep", "needs a range of segment counts (FIRST..LAST)");
     } catch (const CLI::CallForHelp&) {
         // The help of the subcommand named, or of the tool.
         std::fputs(app.help().c_str(), Out_);
@@ -262,8 +333,16 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             std::fprintf(Out_, "Mean quantisation error: %.6f\n", r.QuantizationError);
             std::fprintf(Out_, "Topographic error: %.6f\n", r.TopographicError);
         } else if (segment->parsed()) {
-            const MapSegmentation::Summary r =
-                MapSegmentation::Run(a.File, a.Segments, a.Output, progress);
+            const auto [first, last] = *ParseCounts(a.Segments);
+            MapSegmentation::Summary r;
+            if (first == last) {
+                r = MapSegmentation::Run(a.File, first, a.Output, progress);
+            } else {
+                const MapSegmentation::SweepSummary sweep =
+                    MapSegmentation::Sweep(a.File, first, last, a.Keep, a.Output, progress);
+                PrintSweep(Out_, sweep);
+                r = sweep.Segmentation;
+            }
             std::fprintf(Out_, "%s: %d segments\n", (a.Output.empty() ? a.File : a.Output).c_str(),
                          r.Segments);
             for (int m = 1; m <= r.Segments; ++m) {
@@ -271,6 +350,17 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
                              r.Cells[static_cast<std::size_t>(m)],
                              r.Records[static_cast<std::size_t>(m)]);
             }
+        } else if (score->parsed()) {
+            const MapScorer::Summary r = ScoreMap(a.File, a.ScoreFile, a.Score, progress);
+            std::fprintf(Out_,
+                         "%s: %d records scored (%d deleted left out); %lld missing or invalid "
+                         "values replaced by the training mean, %lld values outside the training "
+                         "range clamped\n",
+                         a.ScoreFile.c_str(), r.Records, r.Deleted,
+                         static_cast<long long>(r.Replaced), static_cast<long long>(r.OutOfRange));
+            std::fprintf(Out_, "Mean quantisation error: %.6f\n", r.QuantizationError);
+            for (std::size_t m = 1; m < r.SegmentRecords.size(); ++m)
+                std::fprintf(Out_, "  segment %zu: %d records\n", m, r.SegmentRecords[m]);
         } else if (exportCommand->parsed()) {
             a.Export.VisFile = a.File;
             const SegmentExport::Summary r = SegmentExport::Run(a.Export, progress);
