@@ -81,13 +81,6 @@ std::vector<std::string> Strs(std::vector<std::string> head, const std::vector<s
     return head;
 }
 
-std::string Repeat(const std::string& text, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += text;
-    return out;
-}
-
 // A small comma-delimited file with a names line: numbers, a missing value, an invalid one
 // beyond the sample (the column stays Decimal), quoted text; then the mining file, the base
 // scan, and the file opened again.

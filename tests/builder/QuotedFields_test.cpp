@@ -23,13 +23,6 @@ std::string Joined(const std::vector<std::string_view>& fields) {
     return out;
 }
 
-std::string Repeat(const std::string& text, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i)
-        out += text;
-    return out;
-}
-
 // Every record of a mining file whose variables are all Character, values joined by '|'.
 std::vector<std::string> CharacterRecords(const std::string& path) {
     BdfFile file(path);

@@ -47,6 +47,8 @@ std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// text, count times over (long lines and files made to measure).
+std::string Repeat(const std::string& text, int count);
 
 class RecordingMessages : public UserMessages {
   public:
