@@ -19,6 +19,7 @@
 #include "classlib/base/Routines.h"
 #include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/PictureButton.h"
+#include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/data/MapViewWindow.h"
 #include "classlib/gui/data/StudyWindow.h"
 #include "classlib/visual/SegmentationSweep.h"
@@ -285,6 +286,22 @@ TEST(ViewerSession, ACancelledSuggestionLeavesTheDialogAsItWas) {
     EXPECT_TRUE(dialog->Note()->text().isEmpty());
     EXPECT_TRUE(s.Messages.Shown.empty());
     EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST(ViewerSession, TheSweepReportsInTheProgressWindowAndHidesItWhenDone) {
+    Session s;
+    ProgressWindow progress;
+    SetCurrentProgress(&progress);
+    s.Open();
+    s.Trigger(VisMain::CMD_AUTO_SEGMENT);
+    s.SuggestButton()->click();
+    QTRY_VERIFY(!s.Window.Core().Segmenting());
+    EXPECT_EQ(progress.Text(ProgressWidget::Heading), VisMain::SUGGEST_TITLE);
+    EXPECT_TRUE(QString::fromStdString(progress.Text(ProgressWidget::Value))
+                    .endsWith(" of 39 segment counts"));
+    QTRY_VERIFY(!progress.Window()->isVisible());
+    EXPECT_FALSE(s.Window.SegmentDialog()->Note()->text().isEmpty());
+    SetCurrentProgress(&s.Gate);
 }
 
 TEST(ViewerSession, MiningFileIsLocatedAgainAndCheckedBeforeTheSegmentDialog) {
