@@ -1,6 +1,5 @@
 #include "Visualizer/NumberDialog.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +39,7 @@ void NumberDialog::Present(int value) {
     activateWindow();
 }
 
-void NumberDialog::OfferSuggestion(std::function<std::string(int&)> suggest) {
+void NumberDialog::OfferSuggestion(std::function<void()> suggest) {
     Suggest_ = std::move(suggest);
     auto* button = new QPushButton("Suggest", this);
     button->setAccessibleName("Suggest");
@@ -53,12 +52,12 @@ void NumberDialog::OfferSuggestion(std::function<std::string(int&)> suggest) {
 }
 
 void NumberDialog::Suggest() {
-    int value = 0;
-    // Every count is tried on the map; short for the maps a viewer shows, but not instant.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::string note = Suggest_(value);
-    QApplication::restoreOverrideCursor();
-    if (note.empty())
+    if (Suggest_)
+        Suggest_();
+}
+
+void NumberDialog::ShowSuggestion(int value, const std::string& note) {
+    if (!Note_)
         return;
     Field_->setText(QString::number(value));
     Note_->setText(QString::fromStdString(note));

@@ -22,16 +22,18 @@ class NumberDialog : public QDialog {
     // What "OK" does.
     void Ok();
 
-    // Adds a "Suggest" button: suggest puts a number into its argument and returns a line
-    // about it (empty: nothing to suggest); the number goes into the field, the line below it.
-    void OfferSuggestion(std::function<std::string(int&)> suggest);
+    // Adds a "Suggest" button and the line below it: the button calls suggest, which starts
+    // the work and answers later through ShowSuggestion.
+    void OfferSuggestion(std::function<void()> suggest);
     // What "Suggest" does.
     void Suggest();
+    // The number into the field, the line below it.
+    void ShowSuggestion(int value, const std::string& note);
     QLabel* Note() const { return Note_; }
 
   private:
     QLineEdit* Field_;
     QLabel* Note_ = nullptr;
     std::function<bool(const std::string&)> Accept_;
-    std::function<std::string(int&)> Suggest_;
+    std::function<void()> Suggest_;
 };

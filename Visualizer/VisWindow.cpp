@@ -60,8 +60,7 @@ VisWindow::VisWindow(Launcher& launcher, QWidget* parent)
     SegmentDialog_ = new NumberDialog(
         "SEGDIALOG", "Number of segments:", NumberDialog::FIELD_SEGMENT_COUNT,
         [this](const std::string& field) { return Core_.SegmentCountEntered(field); }, this);
-    SegmentDialog_->OfferSuggestion(
-        [this](int& count) { return Core_.SuggestSegmentCount(count); });
+    SegmentDialog_->OfferSuggestion([this] { Core_.SuggestSegmentCount(); });
     SegmentOutDialog_ = new NumberDialog(
         "SEGOUT", "Segments ID to output:", NumberDialog::FIELD_SEGMENT_ID,
         [this](const std::string& field) { return Core_.SegmentIdEntered(field); }, this);
@@ -206,6 +205,10 @@ void VisWindow::ShowSegmentDialog(int count) {
 
 void VisWindow::ShowSegmentOutDialog() {
     SegmentOutDialog_->Present(1);
+}
+
+void VisWindow::ShowSuggestion(int count, const std::string& note) {
+    SegmentDialog_->ShowSuggestion(count, note);
 }
 
 void VisWindow::CloseWindow() {

@@ -53,6 +53,7 @@ class VisWindow : public QMainWindow, public VisView {
     void SetStudySorted(bool sorted) override;
     void ShowErrorPlot() override;
     void ShowSegmentDialog(int count) override;
+    void ShowSuggestion(int count, const std::string& note) override;
     void ShowSegmentOutDialog() override;
     void CloseWindow() override;
 

@@ -22,7 +22,6 @@
 #include "classlib/visual/ClusterStudy.h"
 #include "classlib/visual/SegmentWriter.h"
 #include "classlib/visual/SegmentationJob.h"
-#include "classlib/visual/SegmentationSweep.h"
 
 namespace {
 
@@ -238,6 +237,9 @@ void VisMain::HandleCommand(int command, long parameter) {
         case COMMAND_SEGMENT_DONE:
             SegmentationDone(parameter);
             break;
+        case COMMAND_SUGGEST_DONE:
+            SuggestionDone(parameter);
+            break;
         default:
             break;
     }
@@ -275,20 +277,48 @@ bool VisMain::SegmentCountEntered(const std::string& field) {
     return true;
 }
 
-std::string VisMain::SuggestSegmentCount(int& count) {
-    if (!FileShown_ || Segmenting() || !File_.Kohonen)
-        return {};
+void VisMain::SuggestSegmentCount() {
+    if (!FileShown_ || !File_.Kohonen || RefuseWhileSegmenting())
+        return;
+    const Layer* map = File_.Kohonen;
     const int cells = File_.Side * File_.Side;
-    std::vector<SegmentationSweep::Row> rows;
-    if (SegmentationSweep::Run(*File_.Kohonen, cells, 2, std::min(MAX_SEGMENTS, cells), 0, nullptr,
-                               rows) != 0)
-        return {};
-    const int best = SegmentationSweep::LowestDaviesBouldin(rows);
+    Progress* progress = CurrentProgress();
+    std::vector<SegmentationSweep::Row>* rows = &SweepRows_;
+    const bool started = Jobs_.Start(
+        [map, cells, progress, rows] {
+            if (progress) {
+                progress->MakeVisible(1);
+                progress->SetTitle(SUGGEST_TITLE);
+                progress->SetItemLabel("Counts tried");
+            }
+            const int result = SegmentationSweep::Run(*map, cells, 2, std::min(MAX_SEGMENTS, cells),
+                                                      0, progress, *rows);
+            if (progress)
+                progress->MakeVisible(0);
+            return result;
+        },
+        [target = Notify_](int result) {
+            if (target)
+                target->PostCommand(COMMAND_SUGGEST_DONE, result);
+        });
+    if (!started) {
+        Messages().ShowMessage(BUSY, "Note");
+        return;
+    }
+    Suggesting_ = true;
+}
+
+void VisMain::SuggestionDone(long result) {
+    Jobs_.Wait();
+    Suggesting_ = false;
+    std::vector<SegmentationSweep::Row> rows = std::move(SweepRows_);
+    SweepRows_.clear();
+    // Cancelled or refused: the dialog keeps what it shows.
+    const int best = result == 0 ? SegmentationSweep::LowestDaviesBouldin(rows) : 0;
     if (best == 0)
-        return {};
-    count = best;
-    return FormatText("Suggested: %d (lowest Davies-Bouldin index, %.3f)", best,
-                      *rows[std::size_t(best - 2)].DaviesBouldin);
+        return;
+    View_.ShowSuggestion(best, FormatText("Suggested: %d (lowest Davies-Bouldin index, %.3f)", best,
+                                          *rows[std::size_t(best - 2)].DaviesBouldin));
 }
 
 void VisMain::StartSegmentation(long count) {

@@ -2,9 +2,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "classlib/base/JobRunner.h"
 #include "classlib/base/LaunchProtocol.h"
+#include "classlib/visual/SegmentationSweep.h"
 #include "classlib/visual/VisFile.h"
 
 class CommandTarget;
@@ -16,7 +18,8 @@ class VisView;
 // menu commands, the automatic segmentation on the job runner and the records of one segment
 // written as text. It reaches the screen only through VisView, the user through Messages() and
 // Chooser(), other programs through the Launcher; the segmentation's end comes back as command
-// 1028 through the CommandTarget and the window hands it to HandleCommand.
+// 1028, the segment count suggestion's as 1029, through the CommandTarget and the window hands
+// them to HandleCommand.
 class VisMain {
   public:
     // Menu commands.
@@ -35,6 +38,8 @@ class VisMain {
     static constexpr int MSG_SEGMENT_COUNT = 1025;
     static constexpr int MSG_OPEN_CURRENT = 1026;
     static constexpr int MSG_WRITE_SEGMENT = 1027;
+    // The suggestion's sweep ended; the parameter is SegmentationSweep::Run's result.
+    static constexpr int COMMAND_SUGGEST_DONE = 1029;
 
     static constexpr int MAX_SEGMENTS = 40;
     // Command-line words longer than this are refused.
@@ -43,6 +48,7 @@ class VisMain {
     static constexpr const char* HELP_PAGE = "VisualizerHome.htm";
     static constexpr const char* NO_FILE = "No Visualization File Has Been Opened";
     static constexpr const char* BUSY = "The automatic segmentation is still running.";
+    static constexpr const char* SUGGEST_TITLE = "Suggest Segment Count";
 
     VisMain(VisView& view, Launcher& launcher, CommandTarget* notify);
     ~VisMain();
@@ -56,7 +62,7 @@ class VisMain {
     // cancelled the choice, -1 when the file was refused (the user was told); the last two
     // change nothing. fromCommandLine: the title names the program as well.
     int OpenFile(const std::string& path, bool fromCommandLine);
-    // Menu commands, the dialogs' messages (1025, 1027 with their number) and 1028.
+    // Menu commands, the dialogs' messages (1025, 1027 with their number), 1028 and 1029.
     void HandleCommand(int command, long parameter = 0);
     // Builds the cluster study of the current segmentation and shows it with the map.
     void Redisplay();
@@ -65,10 +71,12 @@ class VisMain {
     // accepted and its message handled), false after a message when it stays.
     bool SegmentCountEntered(const std::string& field);
     bool SegmentIdEntered(const std::string& field);
-    // The segment dialog's suggestion: every count from 2 to 40 tried on the map (the sweep
-    // kvmine segment makes), the count of the lowest Davies-Bouldin index into count and a line
-    // saying so returned; empty (count unchanged) without a map or while a segmentation runs.
-    std::string SuggestSegmentCount(int& count);
+    // The segment dialog's "Suggest": every count from 2 to 40 tried on the map (the sweep
+    // kvmine segment makes) as a job on the segmentation's runner, reporting through the
+    // current progress object; its end (1029) hands the count of the lowest Davies-Bouldin
+    // index and a line saying so to VisView::ShowSuggestion. Nothing without a map; refused
+    // like a segmentation while a segmentation or another sweep runs.
+    void SuggestSegmentCount();
 
     // "Save As..."'s rule: ".bvf" appended unless the name ends in it (case counts).
     static std::string WithBvfExtension(const std::string& name);
@@ -81,7 +89,9 @@ class VisMain {
 
     bool FileShown() const { return FileShown_; }
     bool Sorted() const { return Sorted_; }
-    bool Segmenting() const { return Jobs_.IsBusy() || Segmenting_; }
+    // A segmentation or the suggestion's sweep runs: they share the map and the runner.
+    bool Segmenting() const { return Jobs_.IsBusy() || Segmenting_ || Suggesting_; }
+    bool Suggesting() const { return Suggesting_; }
     int SegmentCount() const { return SegmentCount_; }
     const std::string& CurrentFile() const { return CurrentFile_; }
     const std::string& ReturnName() const { return Request_.ReturnName; }
@@ -100,6 +110,7 @@ class VisMain {
     void AutoSegment();
     void StartSegmentation(long count);
     void SegmentationDone(long result);
+    void SuggestionDone(long result);
     void ManualSegment();
     void ToggleSorted();
     void Save(bool ask);
@@ -118,9 +129,12 @@ class VisMain {
     bool FileShown_ = false;
     bool Sorted_ = false;
     bool Segmenting_ = false;
+    bool Suggesting_ = false;
     int SegmentCount_ = 0;
     VisFile File_;
     std::unique_ptr<VisStudy> Study_;
+    // The sweep's table, written by its job and read by its end once the job is joined.
+    std::vector<SegmentationSweep::Row> SweepRows_;
     // Last member: destroyed first, so a segmentation still running finds the map whole.
     JobRunner Jobs_;
 };

@@ -35,6 +35,9 @@ class VisView {
     // of each at a time: a second request raises the one shown.
     virtual void ShowSegmentDialog(int count) = 0;
     virtual void ShowSegmentOutDialog() = 0;
+    // The segment count suggestion: count into the "Auto Segment..." dialog's field, note in
+    // the line below it (whether the dialog is shown or not).
+    virtual void ShowSuggestion(int count, const std::string& note) = 0;
     // Closes the main window as "Exit" does (asking VisMain::MayClose again).
     virtual void CloseWindow() = 0;
 };

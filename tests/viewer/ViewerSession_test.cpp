@@ -16,8 +16,10 @@
 #include "Visualizer/VisWindow.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
+#include "classlib/base/Routines.h"
 #include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/PictureButton.h"
+#include "classlib/gui/ProgressWindow.h"
 #include "classlib/gui/data/MapViewWindow.h"
 #include "classlib/gui/data/StudyWindow.h"
 #include "classlib/visual/SegmentationSweep.h"
@@ -27,19 +29,25 @@ namespace {
 
 using Shown = std::vector<std::pair<std::string, std::string>>;
 
-// Holds the first segmentation at its first report until released, so that what the window
-// refuses meanwhile is seen while the job surely runs.
+// Holds the first job (segmentation or sweep) at its first report until released, so that what
+// the window refuses meanwhile is seen while the job surely runs; answers every report with
+// Cancel.
 struct GateProgress : Progress {
-    int SetTitle(const std::string&) override { return 0; }
+    int SetTitle(const std::string& text) override {
+        Title = text;
+        return 0;
+    }
     int SetItemLabel(const std::string&) override { return 0; }
     int SetItemText(const std::string&) override {
         if (!Held.exchange(true)) {
             Entered.set_value();
             Release.get_future().wait();
         }
-        return 0;
+        return Cancel.load();
     }
     void MakeVisible(int) override {}
+    std::string Title;  // read once Entered is set
+    std::atomic<int> Cancel{0};
     std::atomic<bool> Held{false};
     std::promise<void> Entered;
     std::promise<void> Release;
@@ -69,6 +77,27 @@ struct Session {
         dialog->Field()->setText(QString::number(count));
         dialog->Ok();
         EXPECT_FALSE(dialog->isVisible());
+    }
+    QPushButton* SuggestButton() {
+        for (QPushButton* button : Window.SegmentDialog()->findChildren<QPushButton*>()) {
+            if (button->accessibleName() == "Suggest")
+                return button;
+        }
+        return nullptr;
+    }
+    // While a segmentation or a sweep runs, everything that would touch the map or start
+    // another job is refused with the same note, and no file dialog is shown.
+    void ExpectBusyRefusals() {
+        Messages.Shown.clear();
+        const std::size_t choices = Chooser.Calls.size();
+        for (int command :
+             {VisMain::CMD_OPEN, VisMain::CMD_MANUAL_SEGMENT, VisMain::CMD_REDISPLAY,
+              VisMain::CMD_SAVE, VisMain::CMD_SAVE_SEGMENT, VisMain::CMD_AUTO_SEGMENT})
+            Trigger(command);
+        Window.SegmentDialog()->Suggest();
+        Window.Core().HandleCommand(VisMain::MSG_SEGMENT_COUNT, 5);
+        EXPECT_EQ(Messages.Shown, Shown(8, {VisMain::BUSY, "Note"}));
+        EXPECT_EQ(Chooser.Calls.size(), choices);
     }
 
     Sandbox Box;
@@ -120,13 +149,7 @@ TEST(ViewerSession, OpenSegmentSaveReopenAndSaveSegment) {
     s.AutoSegment(5);
     s.Gate.Entered.get_future().wait();
     ASSERT_TRUE(w.Core().Segmenting());
-    s.Messages.Shown.clear();
-    for (int command : {VisMain::CMD_OPEN, VisMain::CMD_MANUAL_SEGMENT, VisMain::CMD_REDISPLAY,
-                        VisMain::CMD_SAVE, VisMain::CMD_SAVE_SEGMENT, VisMain::CMD_AUTO_SEGMENT})
-        s.Trigger(command);
-    const std::pair<std::string, std::string> busy{VisMain::BUSY, "Note"};
-    EXPECT_EQ(s.Messages.Shown, Shown(6, busy));
-    EXPECT_TRUE(s.Chooser.Calls.size() == 1u);  // no open dialog was shown
+    s.ExpectBusyRefusals();
     s.Gate.Release.set_value();
     QTRY_VERIFY(!w.Core().Segmenting());
     EXPECT_EQ(w.Core().File().Clusters->GetSegmentCount(), 5);
@@ -204,19 +227,27 @@ TEST(ViewerSession, OpenSegmentSaveReopenAndSaveSegment) {
     EXPECT_EQ(s.Launcher.Calls[1].Path, "/opt/kolvane/Kolvane");
 }
 
-TEST(ViewerSession, TheSegmentDialogSuggestsTheCountOfTheLowestDaviesBouldinIndex) {
+TEST(ViewerSession, SuggestSweepsOnTheRunnerAndFillsTheDialogWhenDone) {
     Session s;
     s.Open();
     s.Trigger(VisMain::CMD_AUTO_SEGMENT);
     NumberDialog* dialog = s.Window.SegmentDialog();
     ASSERT_TRUE(dialog->isVisible());
-    QPushButton* suggest = nullptr;
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->accessibleName() == "Suggest")
-            suggest = button;
-    }
+    QPushButton* suggest = s.SuggestButton();
     ASSERT_NE(suggest, nullptr);
+    const QString before = dialog->Field()->text();
     suggest->click();
+
+    // The click returned with the sweep running: the window stays responsive, the dialog
+    // unchanged until the end is posted, and nothing else may start meanwhile.
+    s.Gate.Entered.get_future().wait();
+    EXPECT_EQ(s.Gate.Title, VisMain::SUGGEST_TITLE);
+    ASSERT_TRUE(s.Window.Core().Suggesting());
+    EXPECT_EQ(dialog->Field()->text(), before);
+    s.ExpectBusyRefusals();
+    EXPECT_TRUE(dialog->isVisible());
+    s.Gate.Release.set_value();
+    QTRY_VERIFY(!s.Window.Core().Segmenting());
 
     const VisFile& file = s.Window.Core().File();
     std::vector<SegmentationSweep::Row> rows;
@@ -225,19 +256,52 @@ TEST(ViewerSession, TheSegmentDialogSuggestsTheCountOfTheLowestDaviesBouldinInde
     const int best = SegmentationSweep::LowestDaviesBouldin(rows);
     ASSERT_GE(best, 2);
     EXPECT_EQ(dialog->Field()->text().toInt(), best);
-    EXPECT_TRUE(dialog->Note()->text().startsWith(QString("Suggested: %1 (").arg(best)));
+    EXPECT_EQ(dialog->Note()->text().toStdString(),
+              FormatText("Suggested: %d (lowest Davies-Bouldin index, %.3f)", best,
+                         *rows[std::size_t(best - 2)].DaviesBouldin));
     EXPECT_EQ(dialog->Note()->accessibleName(), dialog->Note()->text());
     // The dialog grew to show the whole line.
     QLabel* note = dialog->Note();
     EXPECT_TRUE(dialog->rect().contains(note->geometry()));
     EXPECT_GE(note->height(), note->heightForWidth(note->width()));
     // A suggestion is only a field value: nothing was segmented.
-    EXPECT_FALSE(s.Window.Core().Segmenting());
     EXPECT_EQ(Gids(file), [] {
         VisFile read;
         read.Read(KOLVANE_SOURCE_DIR "/data/demo.bvf");
         return Gids(read);
     }());
+}
+
+TEST(ViewerSession, ACancelledSuggestionLeavesTheDialogAsItWas) {
+    Session s;
+    s.Open();
+    s.Trigger(VisMain::CMD_AUTO_SEGMENT);
+    NumberDialog* dialog = s.Window.SegmentDialog();
+    dialog->Field()->setText("7");
+    s.Gate.Cancel = 1;
+    s.Gate.Release.set_value();
+    s.SuggestButton()->click();
+    QTRY_VERIFY(!s.Window.Core().Segmenting());
+    EXPECT_EQ(dialog->Field()->text(), "7");
+    EXPECT_TRUE(dialog->Note()->text().isEmpty());
+    EXPECT_TRUE(s.Messages.Shown.empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST(ViewerSession, TheSweepReportsInTheProgressWindowAndHidesItWhenDone) {
+    Session s;
+    ProgressWindow progress;
+    SetCurrentProgress(&progress);
+    s.Open();
+    s.Trigger(VisMain::CMD_AUTO_SEGMENT);
+    s.SuggestButton()->click();
+    QTRY_VERIFY(!s.Window.Core().Segmenting());
+    EXPECT_EQ(progress.Text(ProgressWidget::Heading), VisMain::SUGGEST_TITLE);
+    EXPECT_TRUE(QString::fromStdString(progress.Text(ProgressWidget::Value))
+                    .endsWith(" of 39 segment counts"));
+    QTRY_VERIFY(!progress.Window()->isVisible());
+    EXPECT_FALSE(s.Window.SegmentDialog()->Note()->text().isEmpty());
+    SetCurrentProgress(&s.Gate);
 }
 
 TEST(ViewerSession, MiningFileIsLocatedAgainAndCheckedBeforeTheSegmentDialog) {

@@ -20,6 +20,10 @@ struct FakeVisView : VisView {
     void ShowErrorPlot() override { ++ErrorPlots; }
     void ShowSegmentDialog(int count) override { SegmentDialogCount = count; }
     void ShowSegmentOutDialog() override { ++SegmentOutDialogs; }
+    void ShowSuggestion(int count, const std::string& note) override {
+        SuggestedCount = count;
+        SuggestionNote = note;
+    }
     void CloseWindow() override { ++Closes; }
 
     bool CommandsEnabled = true;
@@ -30,4 +34,6 @@ struct FakeVisView : VisView {
     VisStudy* Study = nullptr;
     int Releases = 0, FilesRead = 0, StudiesShown = 0, ErrorPlots = 0, Closes = 0;
     int SegmentDialogCount = -1, SegmentOutDialogs = 0;
+    int SuggestedCount = 0;
+    std::string SuggestionNote;
 };
