@@ -273,6 +273,10 @@ bool VisMain::SegmentCountEntered(const std::string& field) {
         Messages().ShowMessage("Invalid Segment Count", "Segment Count must be between 1 and 40");
         return false;
     }
+    // Refused while a job runs: the dialog stays with the typed count (and takes the
+    // suggestion when the sweep that is running ends).
+    if (RefuseWhileSegmenting())
+        return false;
     HandleCommand(MSG_SEGMENT_COUNT, count);
     return true;
 }

@@ -246,6 +246,17 @@ TEST(ViewerSession, SuggestSweepsOnTheRunnerAndFillsTheDialogWhenDone) {
     EXPECT_EQ(dialog->Field()->text(), before);
     s.ExpectBusyRefusals();
     EXPECT_TRUE(dialog->isVisible());
+    // OK meanwhile is refused the same way and keeps the dialog open for the suggestion.
+    s.Messages.Shown.clear();
+    dialog->Field()->setText("5");
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == "OK")
+            ok = button;
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(s.Messages.Shown, Shown(1, {VisMain::BUSY, "Note"}));
     s.Gate.Release.set_value();
     QTRY_VERIFY(!s.Window.Core().Segmenting());
 
