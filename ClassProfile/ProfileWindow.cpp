@@ -1,6 +1,7 @@
 #include "ClassProfile/ProfileWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -316,6 +317,8 @@ bool ProfileWindow::ArmScreenshot() {
     const QString path = qEnvironmentVariable(WindowScreenshot::VARIABLE);
     if (path.isEmpty())
         return false;
+    // A steady caret, so the picture does not depend on the moment it is taken.
+    QApplication::setCursorFlashTime(0);
     // The side windows stand beside the main window, outside its picture: they are drawn
     // into a wider one.
     CommandScript::WhenDone(this, [this, path] {

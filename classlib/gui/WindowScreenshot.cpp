@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "classlib/base/Routines.h"
 #include "classlib/gui/CommandScript.h"
@@ -37,6 +39,8 @@ bool WindowScreenshot::Arm(QWidget* window) {
     const QString path = qEnvironmentVariable(VARIABLE);
     if (path.isEmpty() || !window)
         return false;
+    // A steady caret: a blinking one is in the picture or not by the moment it is taken.
+    QApplication::setCursorFlashTime(0);
     // A script drives the window to the state to be pictured first.
     QPointer<QWidget> target(window);
     CommandScript::WhenDone(window, [target, path] { WhenIdle(target, path, IDLE_ROUNDS); });
@@ -47,13 +51,26 @@ QImage WindowScreenshot::Grab(QWidget* window) {
     QImage image = window->grab().toImage();
     QPainter painter(&image);
     const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    std::vector<QWidget*> owned;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == window || !w->isVisible() || !w->parentWidget() || w->window() != w)
             continue;
         if (w->parentWidget()->window() != window)
             continue;
-        painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
+        owned.push_back(w);
     }
+    // The list of top-level windows has no order, and without a window system there is no
+    // stacking to ask: dialogs go over the other windows, and within each kind the order is
+    // fixed by title, so the same windows make the same picture every time.
+    std::sort(owned.begin(), owned.end(), [](const QWidget* a, const QWidget* b) {
+        const bool dialogA = a->windowType() == Qt::Dialog;
+        const bool dialogB = b->windowType() == Qt::Dialog;
+        if (dialogA != dialogB)
+            return dialogB;
+        return a->windowTitle() < b->windowTitle();
+    });
+    for (QWidget* w : owned)
+        painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
     painter.end();
     return image;
 }
