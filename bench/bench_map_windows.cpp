@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/WindowBenchmarks.h"
 #include "classlib/base/ColorTables.h"
 #include "classlib/gui/data/BoundaryWindow.h"
 #include "classlib/gui/data/CanvasWidget.h"
@@ -99,11 +100,6 @@ BENCHMARK(BM_BoundaryMapNewCell)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    WindowBenchmarks app(argc, argv);
+    return WindowBenchmarks::Run(argc, argv);
 }

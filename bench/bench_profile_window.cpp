@@ -18,6 +18,7 @@
 
 #include "ClassProfile/ProfileWindow.h"
 #include "ClassProfile/core/ProfileLayout.h"
+#include "bench/WindowBenchmarks.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "classlib/mining/FilterSequence.h"
@@ -158,15 +159,10 @@ BENCHMARK(BM_WindowCancel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    WindowBenchmarks app(argc, argv);
     Sandbox box;
     File = box.Work().File("million.ydf");
     if (WriteExplorerFile(File, RECORDS, {"Age", "Spend"}) != 0)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WindowBenchmarks::Run(argc, argv);
 }

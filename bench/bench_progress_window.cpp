@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/WindowBenchmarks.h"
 #include "classlib/gui/ProgressWindow.h"
 
 namespace {
@@ -57,11 +58,6 @@ BENCHMARK(BM_EventPerUpdate);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    WindowBenchmarks app(argc, argv);
+    return WindowBenchmarks::Run(argc, argv);
 }

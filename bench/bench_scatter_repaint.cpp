@@ -11,6 +11,7 @@
 #include "ClassProfile/ScatterPlotWindow.h"
 #include "ClassProfile/core/FrequencyPlot.h"
 #include "ClassProfile/core/ScatterPlot.h"
+#include "bench/WindowBenchmarks.h"
 #include "classlib/mining/BdfFile.h"
 #include "tests/profile/core/ProfileFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -60,15 +61,10 @@ BENCHMARK(BM_ScatterReadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    WindowBenchmarks app(argc, argv);
     Sandbox box;
     File = box.Work().File("million.ydf");
     if (WriteExplorerFile(File, RECORDS) != 0)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WindowBenchmarks::Run(argc, argv);
 }
