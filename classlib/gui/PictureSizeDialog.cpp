@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QSpinBox>
 #include <cmath>
 
@@ -31,6 +32,8 @@ PictureSizeDialog::PictureSizeDialog(QWidget* owner, QSize windowSize)
     Keep_->setAccessibleName("Keep Proportions");
     Keep_->setChecked(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setAccessibleName("OK");
+    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName("Cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(Width_, &QSpinBox::valueChanged, this, [this] { Follow(Width_); });

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <thread>
@@ -184,6 +185,12 @@ TEST(PictureSizeDialog, ChoosesALargerSizeInProportion) {
         auto* d = qobject_cast<PictureSizeDialog*>(modal);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), "Picture Size");
+        QStringList names;
+        for (QWidget* control : d->findChildren<QWidget*>())
+            if (control->focusPolicy() != Qt::NoFocus && !control->accessibleName().isEmpty())
+                names << control->accessibleName();
+        names.sort();
+        EXPECT_EQ(names, QStringList({"Cancel", "Height", "Keep Proportions", "OK", "Width"}));
         EXPECT_EQ(d->Chosen(), QSize(600, 320));
         d->WidthBox()->setValue(100);  // below the window's size: held at it
         EXPECT_EQ(d->Chosen(), QSize(600, 320));
