@@ -129,7 +129,7 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
         return 0;
     }
     if (Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, true)) {
-        for (const FieldScanner::Field& f : Scanner_.Fields) {
+        for (const FieldScanner::Field& f : Scanner_.Fields()) {
             if (!take(f.End - f.Begin, f.Type))
                 return -1;
         }
@@ -177,9 +177,9 @@ bool BuildLayout::DelimitedFields(std::string_view line, std::vector<std::string
                 break;
             field = Csv_.Fields[static_cast<std::size_t>(c)];
         } else if (scanned) {
-            if (static_cast<std::size_t>(c) >= Scanner_.Fields.size())
+            if (static_cast<std::size_t>(c) >= Scanner_.Fields().size())
                 break;
-            const FieldScanner::Field& f = Scanner_.Fields[static_cast<std::size_t>(c)];
+            const FieldScanner::Field& f = Scanner_.Fields()[static_cast<std::size_t>(c)];
             field = line.substr(f.Begin, f.End - f.Begin);
         } else {
             std::optional<std::size_t> next =
