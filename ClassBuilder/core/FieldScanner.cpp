@@ -80,9 +80,10 @@ template <bool Types>
                                                   std::uint32_t base, Carries& k, Field* out,
                                                   std::uint32_t& begin) {
     const std::uint64_t ends = c.Delimiter | endBit;
-    std::uint64_t blank = ~std::uint64_t(0);
-    std::uint64_t character = 0;
-    std::uint64_t decimal = 0;
+    // Two bit planes of the type + 1: 0 blank, 1 TYPE_INTEGER, 2 TYPE_CHARACTER, 3 TYPE_DECIMAL.
+    static_assert(TYPE_INTEGER == 0 && TYPE_CHARACTER == 1 && TYPE_DECIMAL == 2);
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
     if constexpr (Types) {
         const std::uint64_t starts = (c.Delimiter << 1) | k.StartIn;
         k.StartIn = c.Delimiter >> 63;
@@ -98,23 +99,21 @@ template <bool Types>
         const std::uint64_t number = c.Digit | c.Point;
         const std::uint64_t text = (first & ~ends & ~(number | c.Sign)) |
                                    (range & ~first & ~number) | (c.Point & range & ~pointStop);
+        // Reaches the end of a blank field too: its first bit is its end.
         std::uint64_t textStop;
         k.Good = AddCarry(k.Good, range & ~text, first, textStop);
-        blank = first & ends;
-        character = ends & ~textStop;
-        decimal = ends & textStop & ~pointStop;
+        high = ends & ~(textStop & pointStop);
+        low = ends & textStop & ~(first & ends);
     }
     for (std::uint64_t m = ends; m != 0; m &= m - 1) {
         const int bit = std::countr_zero(m);
         const std::uint32_t end = base + static_cast<std::uint32_t>(bit);
-        // TYPE_CHARACTER 1, TYPE_DECIMAL 2, TYPE_INTEGER 0, blank -1.
-        static_assert(TYPE_INTEGER == 0 && TYPE_CHARACTER == 1 && TYPE_DECIMAL == 2);
-        const int type = static_cast<int>((character >> bit) & 1) +
-                         2 * static_cast<int>((decimal >> bit) & 1) -
-                         static_cast<int>((blank >> bit) & 1);
+        const int type =
+            2 * static_cast<int>((high >> bit) & 1) + static_cast<int>((low >> bit) & 1) - 1;
         *out++ = {begin, end, type};
         begin = end + 1;
     }
+    return out;
     return out;
 }
 

@@ -32,7 +32,7 @@ class FieldScanner {
 
     // One way of classifying the characters: every variant gives the same fields.
     struct Variant {
-        const char* Name;  // "avx2" or "sse2"
+        const char* Name;  // "avx2", "sse2" or "portable"
         ScanFunction Scan;
     };
     // The variants this processor can run, widest first; the last one runs everywhere.
