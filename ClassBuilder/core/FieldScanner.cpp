@@ -52,18 +52,10 @@ struct Carries {
 #endif
 }
 
+// a - b - borrow is a + ~b + (1 - borrow), whose carry is the borrow's complement.
 [[gnu::always_inline]] inline unsigned char SubBorrow(unsigned char borrow, std::uint64_t a,
                                                       std::uint64_t b, std::uint64_t& difference) {
-#if defined(__x86_64__)
-    unsigned long long d;
-    borrow = _subborrow_u64(borrow, a, b, &d);
-    difference = d;
-    return borrow;
-#else
-    const std::uint64_t ab = a - b;
-    difference = ab - borrow;
-    return static_cast<unsigned char>((a < b) | (ab < borrow));
-#endif
+    return static_cast<unsigned char>(AddCarry(borrow ^ 1, a, ~b, difference) ^ 1);
 }
 
 // The fields ending in one word (at a delimiter, or at endBit, the line's end), with their types.
