@@ -5,7 +5,7 @@
 
 #include "ClassBuilder/core/BuildVariable.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
@@ -35,7 +35,7 @@ struct Carries {
     unsigned char First = 0;
     unsigned char Range = 0;
     unsigned char Point = 0;
-    unsigned char Good = 0;
+    unsigned char Text = 0;
 };
 
 [[gnu::always_inline]] inline unsigned char AddCarry(unsigned char carry, std::uint64_t a,
@@ -91,9 +91,10 @@ template <bool Types>
         const std::uint64_t number = c.Digit | c.Point;
         const std::uint64_t text = (first & ~ends & ~(number | c.Sign)) |
                                    (range & ~first & ~number) | (c.Point & range & ~pointStop);
-        // Reaches the end of a blank field too: its first bit is its end.
+        // Reaches the end only when nothing makes the field text, and at a blank field, whose
+        // first bit is its end.
         std::uint64_t textStop;
-        k.Good = AddCarry(k.Good, range & ~text, first, textStop);
+        k.Text = AddCarry(k.Text, range & ~text, first, textStop);
         high = ends & ~(textStop & pointStop);
         low = ends & textStop & ~(first & ends);
     }
@@ -105,7 +106,6 @@ template <bool Types>
         *out++ = {begin, end, type};
         begin = end + 1;
     }
-    return out;
     return out;
 }
 
