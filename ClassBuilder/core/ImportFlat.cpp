@@ -481,10 +481,11 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         }
         BuildLayout& layout = layouts[static_cast<std::size_t>(t)];
         std::vector<std::string_view>& fields = values[static_cast<std::size_t>(t)];
+        const bool plain = RawChunks::PlainText(text);
         std::string_view line;
         while (RawChunks::NextLine(text, line)) {
             out.Counts.Read();
-            const int n = chunks.Verdict(line);
+            const int n = chunks.Verdict(line, plain);
             if (n == RawChunks::TOO_LONG || (n > 0 && !layout.DelimitedFields(line, fields))) {
                 out.Whole = false;
                 return;

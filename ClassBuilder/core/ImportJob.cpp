@@ -167,9 +167,10 @@ int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
         out.Whole = chunks.Read(chunk, out.Text, text) == RawChunks::Outcome::Lines;
         BuildLayout& share = shares[static_cast<std::size_t>(t)];
         int& wide = widest[static_cast<std::size_t>(t)];
+        const bool plain = RawChunks::PlainText(text);
         std::string_view line;
         while (out.Whole && RawChunks::NextLine(text, line)) {
-            const int n = chunks.Verdict(line);
+            const int n = chunks.Verdict(line, plain);
             // Too many fields: the line-by-line scan tells which line.
             out.Whole = n != RawChunks::TOO_LONG &&
                         (n <= 0 || share.ParseDelimitedLine(line, false, userColumns) == 0);

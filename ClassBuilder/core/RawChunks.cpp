@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ClassBuilder/core/BuildTokens.h"
 
 namespace {
@@ -137,10 +141,33 @@ bool RawChunks::NextLine(std::string_view& text, std::string_view& line) {
     return true;
 }
 
-int RawChunks::Verdict(std::string_view line) const {
+bool RawChunks::PlainText(std::string_view text) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        // Signed: bytes of 128 and above are negative, and text.
+        __m128i low = _mm_andnot_si128(_mm_cmplt_epi8(v, zero), _mm_cmplt_epi8(v, space));
+        low = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), low);
+        low = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), low);
+        if (_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(127)))) != 0)
+            return false;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < ' ' && c != '\t' && c != '\n') || c == 127)
+            return false;
+    }
+    return true;
+}
+
+int RawChunks::Verdict(std::string_view line, bool plainPiece) const {
     if (line.size() >= Capacity_)
         return TOO_LONG;
-    if (HasControlCharacter(line))
+    if (!plainPiece && HasControlCharacter(line))
         return -2;
     return static_cast<int>(line.size());
 }

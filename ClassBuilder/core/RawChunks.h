@@ -35,9 +35,13 @@ class RawChunks {
 
     // Cuts the next line off the front of text; false when text is empty.
     static bool NextLine(std::string_view& text, std::string_view& line);
+    // True when no line of text can hold a control character: text holds no byte below the
+    // blank but tabs and line feeds, and no DEL. Checked once for a piece, which spares the
+    // check of its every line.
+    static bool PlainText(std::string_view text);
     // ReadDataLine's verdict on a line, without its log line: the line's length, -2 for a
-    // control character, or TOO_LONG.
-    int Verdict(std::string_view line) const;
+    // control character, or TOO_LONG. plainPiece: the line's piece is PlainText.
+    int Verdict(std::string_view line, bool plainPiece) const;
     static constexpr int TOO_LONG = -3;
 
   private:

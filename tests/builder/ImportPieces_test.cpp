@@ -218,6 +218,29 @@ TEST(RawChunks, PiecesHoldTheLinesOfTheFileOnce) {
     }
 }
 
+TEST(RawChunks, PlainTextOnlyWithoutControlCharacters) {
+    const struct {
+        std::string Text;
+        bool Plain;
+    } cases[] = {
+        {"12,ab\tc\n", true},
+        {"\xE9t\xC3\xA9\x80\xFF", true},
+        {"a\rb", false},
+        {"\r\n", false},
+        {std::string(1, '\0'), false},
+        {"\x1F", false},
+        {"\x7F", false},
+        {"", true},
+    };
+    // At every place of the 16-byte steps and after them.
+    for (const auto& c : cases) {
+        for (std::size_t before = 0; before < 20; ++before) {
+            const std::string text = std::string(before, 'x') + c.Text + std::string(5, 'y');
+            EXPECT_EQ(RawChunks::PlainText(text), c.Plain) << before << " + " << c.Text;
+        }
+    }
+}
+
 TEST(OrderedChunks, DeliversInOrderAndStopsWhenAsked) {
     for (const int threads : {1, 2, 5}) {
         std::vector<int> delivered;
