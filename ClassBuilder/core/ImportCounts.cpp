@@ -7,6 +7,16 @@ void ImportCounts::Skip(const char* reason) {
     }
 }
 
+void ImportCounts::Add(const ImportCounts& piece) {
+    if (Skipped == 0 && piece.Skipped > 0) {
+        FirstSkippedLine = Lines + piece.FirstSkippedLine;
+        FirstSkippedReason = piece.FirstSkippedReason;
+    }
+    Skipped += piece.Skipped;
+    Lines += piece.Lines;
+    Records += piece.Records;
+}
+
 std::string ImportCounts::Note() const {
     std::string note =
         std::to_string(Records) + " records written from " + std::to_string(Lines) + " lines";

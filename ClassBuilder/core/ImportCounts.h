@@ -18,6 +18,10 @@ class ImportCounts {
     // The line just read is skipped for reason (one of the constants above).
     void Skip(const char* reason);
 
+    // The counts of the next piece of the file, whose line numbers start again at 1, after
+    // those counted so far.
+    void Add(const ImportCounts& piece);
+
     // "N records written from M lines", followed by "; K lines skipped (first: line L,
     // <reason>)" when lines were skipped.
     std::string Note() const;

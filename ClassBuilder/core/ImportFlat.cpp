@@ -11,11 +11,14 @@
 #include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/LineReader.h"
+#include "ClassBuilder/core/RawChunks.h"
 #include "classlib/base/Options.h"
+#include "classlib/base/OrderedChunks.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/mining/BdfFile.h"
+#include "classlib/mining/BdfRecordBlock.h"
 #include "classlib/mining/BdfWriter.h"
 #include "classlib/mining/Profile.h"
 
@@ -221,25 +224,44 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     return Create(progress, count, "", rawFileName, &input);
 }
 
-int ImportFlat::Create(Progress* progress, int count, const std::string& option,
-                       const std::string& rawFileName, LineSource* source) {
-    LinesWritten_ = 0;
-    Counts_ = ImportCounts();
-    if (progress) {
-        progress->SetTitle("Creating File");
-        progress->SetItemLabel("Processing Line");
-    }
-    if (!option.empty() && option != "SKIP_FIRST_LINE") {
-        LogF("ImportFlat::CreateImportFile() - Invalid Option: %s\n", option.c_str());
-        return -1;
-    }
+namespace {
 
-    // The kept variables, checked before anything is created so that a refused layout never
-    // replaces an existing file.
-    std::vector<Kept> kept;
+// One record from the values reader holds, the Cluster column last: no cluster yet, and the
+// status of the last kept variable (good when none is kept). sink is the file's writer or a
+// block of records composed on a thread of their own.
+template <typename Sink>
+void ComposeRecord(const ImportFlat& reader, const std::vector<Kept>& kept, Sink& sink) {
+    sink.BeginRecord();
+    char status = 'G';
+    for (const Kept& v : kept) {
+        if (v.Letter == 'I') {
+            const std::int32_t value = reader.GetIntField(v.Index, status);
+            sink.PutInt(value, status);
+        } else if (v.Letter == 'R') {
+            const double value = reader.GetRealField(v.Index, status);
+            sink.PutReal(value, status);
+        } else {
+            const std::string_view text = reader.GetCharField(v.Index, status);
+            sink.PutChar(text, v.Width + 1, status);
+        }
+    }
+    sink.PutInt(-1, status);
+}
+
+// What a worker makes of one piece of the raw file.
+struct Piece {
+    std::vector<char> Text;
+    BdfRecordBlock Records;
+    ImportCounts Counts;
+    bool Whole = true;  // false: a line the pieces cannot take; the file goes line by line
+};
+
+// The variables kept from the first count layout records, checked before anything is created
+// so that a refused layout never replaces an existing file; -1 (told) when one is refused.
+int KeptVariables(const BuildLayout& layout, int count, std::vector<Kept>& kept) {
     count = std::clamp(count, 0, MAX_BUILD_VARIABLES);
     for (int k = 0; k < count; ++k) {
-        const BuildVariable& v = Layout_.Variables[static_cast<std::size_t>(k)];
+        const BuildVariable& v = layout.Variables[static_cast<std::size_t>(k)];
         if (v.Type == TYPE_SKIP)
             continue;
         if (v.BeginOffset < 0 || v.EndOffset < v.BeginOffset) {
@@ -263,36 +285,18 @@ int ImportFlat::Create(Progress* progress, int count, const std::string& option,
         const int letter = v.Type == TYPE_INTEGER ? 'I' : v.Type == TYPE_DECIMAL ? 'R' : 'C';
         kept.push_back({k, letter, width, v.Decimals});
     }
+    return 0;
+}
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(
-        source ? nullptr : std::fopen(InputFileName_.c_str(), "rb"), &std::fclose);
-    if (!source && !input) {
-        LogF("ImportFlat::CreateImportFile() - Can't open Input File: %s\n",
-             InputFileName_.c_str());
-        Messages().ShowMessage("Unable to open: " + InputFileName_ + "\n", "Note:");
-        return -1;
-    }
-    auto writer = std::make_unique<BdfWriter>();
-    if (writer->Create(MiningFileName_) != 0) {
-        LogF("ImportFlat::CreateImportFile() - Can't open Output File: %s\n",
-             MiningFileName_.c_str());
-        Messages().ShowMessage("Can't open Output File: " + MiningFileName_, "Note");
-        return -1;
-    }
-    // Every way out but the finished file takes the partial file away with it.
-    const auto discard = [&](int result) {
-        writer.reset();
-        std::remove(MiningFileName_.c_str());
-        return result;
-    };
-
-    Profile profile;
+// The profile of the records: the kept variables, then Cluster. Returns the record length.
+int SetUpProfile(Profile& profile, const BuildLayout& layout, const std::vector<Kept>& kept,
+                 const std::string& rawFileName, const std::string& miningFileName) {
     profile.SetDataFileName(rawFileName);
-    profile.SetOriginalFileName(MiningFileName_);
+    profile.SetOriginalFileName(miningFileName);
     const int entries = static_cast<int>(kept.size()) + 1;
     profile.CreateEntries(entries);
     for (int j = 0; j < entries - 1; ++j) {
-        const BuildVariable& v = Layout_.Variables[static_cast<std::size_t>(kept[j].Index)];
+        const BuildVariable& v = layout.Variables[static_cast<std::size_t>(kept[j].Index)];
         profile.SetType(j, kept[j].Letter);
         profile.SetName(j, v.Name);
         profile.SetDescription(j, v.Description);
@@ -302,7 +306,87 @@ int ImportFlat::Create(Progress* progress, int count, const std::string& option,
     profile.SetType(entries - 1, 'I');
     profile.SetName(entries - 1, "Cluster");
     profile.SetDescription(entries - 1, "Cluster ID");
-    const int recordLength = BdfWriter::LayOutRecord(profile);
+    return BdfWriter::LayOutRecord(profile);
+}
+
+}  // namespace
+
+void ImportFlat::Begin(Progress* progress) {
+    LinesWritten_ = 0;
+    Counts_ = ImportCounts();
+    if (progress) {
+        progress->SetTitle("Creating File");
+        progress->SetItemLabel("Processing Line");
+    }
+}
+
+std::unique_ptr<BdfWriter> ImportFlat::CreateWriter() const {
+    auto writer = std::make_unique<BdfWriter>();
+    if (writer->Create(MiningFileName_) != 0) {
+        LogF("ImportFlat::CreateImportFile() - Can't open Output File: %s\n",
+             MiningFileName_.c_str());
+        Messages().ShowMessage("Can't open Output File: " + MiningFileName_, "Note");
+        return nullptr;
+    }
+    return writer;
+}
+
+int ImportFlat::Discard(std::unique_ptr<BdfWriter>& writer, int result) const {
+    writer.reset();
+    std::remove(MiningFileName_.c_str());
+    return result;
+}
+
+int ImportFlat::WriteFailed(std::unique_ptr<BdfWriter>& writer) const {
+    Messages().ShowMessage("Unable to write the mining file " + MiningFileName_ +
+                               ". There may not be enough space left on the disk.",
+                           "Note!");
+    return Discard(writer, -1);
+}
+
+int ImportFlat::Finish(std::unique_ptr<BdfWriter>& writer, Profile& profile) {
+    const long records = Counts_.Records;
+    if (records == 0) {
+        LogF("ImportFlat::CreateImportFile() - No record: %s\n", Counts_.Note().c_str());
+        Messages().ShowMessage(Counts_.NoRecordMessage(), "Note");
+        return Discard(writer, -1);
+    }
+    if (Counts_.Skipped > 0)
+        LogF("ImportFlat::CreateImportFile() - %s\n", Counts_.Note().c_str());
+
+    profile.SetLineCount(static_cast<int>(records));
+    if (writer->Finish(Options(), profile) != 0)
+        return WriteFailed(writer);
+    writer.reset();
+    LinesWritten_ = static_cast<int>(records);
+    return 0;
+}
+
+int ImportFlat::Create(Progress* progress, int count, const std::string& option,
+                       const std::string& rawFileName, LineSource* source) {
+    Begin(progress);
+    if (!option.empty() && option != "SKIP_FIRST_LINE") {
+        LogF("ImportFlat::CreateImportFile() - Invalid Option: %s\n", option.c_str());
+        return -1;
+    }
+    std::vector<Kept> kept;
+    if (KeptVariables(Layout_, count, kept) != 0)
+        return -1;
+
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(
+        source ? nullptr : std::fopen(InputFileName_.c_str(), "rb"), &std::fclose);
+    if (!source && !input) {
+        LogF("ImportFlat::CreateImportFile() - Can't open Input File: %s\n",
+             InputFileName_.c_str());
+        Messages().ShowMessage("Unable to open: " + InputFileName_ + "\n", "Note:");
+        return -1;
+    }
+    // Every way out but the finished file takes the partial file away with it.
+    std::unique_ptr<BdfWriter> writer = CreateWriter();
+    if (!writer)
+        return -1;
+    Profile profile;
+    const int recordLength = SetUpProfile(profile, Layout_, kept, rawFileName, MiningFileName_);
 
     std::unique_ptr<LineReader> file;
     if (!source) {
@@ -316,13 +400,6 @@ int ImportFlat::Create(Progress* progress, int count, const std::string& option,
         if (lines.Next(dropped, capacity) != LineSource::Result::End)
             Counts_.Read();
     }
-
-    const auto writeFailed = [&]() {
-        Messages().ShowMessage("Unable to write the mining file " + MiningFileName_ +
-                                   ". There may not be enough space left on the disk.",
-                               "Note!");
-        return discard(-1);
-    };
 
     long& records = Counts_.Records;
     for (;;) {
@@ -347,7 +424,7 @@ int ImportFlat::Create(Progress* progress, int count, const std::string& option,
         ++records;
         if (records % 100 == 0 && progress && progress->SetItemText(std::to_string(records))) {
             LinesWritten_ = static_cast<int>(records - 1);
-            return discard(-2);
+            return Discard(writer, -2);
         }
         if (BDF_SIGNATURE_SIZE + std::int64_t(records) * recordLength > MaxDataLength) {
             LogF("ImportFlat::CreateImportFile() - DataLength limit reached at input line %ld\n",
@@ -357,44 +434,105 @@ int ImportFlat::Create(Progress* progress, int count, const std::string& option,
                                        "line " +
                                        std::to_string(inputLine) + ". No mining file was written.",
                                    "Note");
-            return discard(-1);
+            return Discard(writer, -1);
         }
-
-        writer->BeginRecord();
-        char status = 'G';
-        for (const Kept& v : kept) {
-            if (v.Letter == 'I') {
-                const std::int32_t value = GetIntField(v.Index, status);
-                writer->PutInt(value, status);
-            } else if (v.Letter == 'R') {
-                const double value = GetRealField(v.Index, status);
-                writer->PutReal(value, status);
-            } else {
-                const std::string_view text = GetCharField(v.Index, status);
-                writer->PutChar(text, v.Width + 1, status);
-            }
-        }
-        // The Cluster column: no cluster yet, and the status of the last kept variable (good
-        // when none is kept).
-        writer->PutInt(-1, status);
+        ComposeRecord(*this, kept, *writer);
         if (writer->EndRecord() != 0)
-            return writeFailed();
+            return WriteFailed(writer);
     }
     Values_ = nullptr;
     if (lines.Failed())
-        return writeFailed();
-    if (records == 0) {
-        LogF("ImportFlat::CreateImportFile() - No record: %s\n", Counts_.Note().c_str());
-        Messages().ShowMessage(Counts_.NoRecordMessage(), "Note");
-        return discard(-1);
-    }
-    if (Counts_.Skipped > 0)
-        LogF("ImportFlat::CreateImportFile() - %s\n", Counts_.Note().c_str());
+        return WriteFailed(writer);
+    return Finish(writer, profile);
+}
 
-    profile.SetLineCount(static_cast<int>(records));
-    if (writer->Finish(Options(), profile) != 0)
-        return writeFailed();
-    writer.reset();
-    LinesWritten_ = static_cast<int>(records);
-    return 0;
+int ImportFlat::CreateImportFile(Progress* progress, int count, const std::string& rawFileName,
+                                 const RawChunks& chunks, int threads) {
+    Begin(progress);
+    std::vector<Kept> kept;
+    if (KeptVariables(Layout_, count, kept) != 0)
+        return -1;
+    std::unique_ptr<BdfWriter> writer = CreateWriter();
+    if (!writer)
+        return -1;
+    Profile profile;
+    const int recordLength = SetUpProfile(profile, Layout_, kept, rawFileName, MiningFileName_);
+    if (chunks.NamesLineRead())
+        Counts_.Read();
+
+    // Each thread cuts its lines with a layout and a reader of its own: both keep scratch.
+    threads = std::max(threads, 1);
+    std::vector<BuildLayout> layouts(static_cast<std::size_t>(threads), Layout_);
+    std::vector<std::vector<std::string_view>> values(static_cast<std::size_t>(threads));
+    std::vector<std::unique_ptr<ImportFlat>> readers;
+    for (int t = 0; t < threads; ++t) {
+        readers.push_back(std::make_unique<ImportFlat>(
+            MiningFileName_, layouts[static_cast<std::size_t>(t)], InputFileName_));
+        readers.back()->Values_ = &values[static_cast<std::size_t>(t)];
+    }
+    const auto work = [&](int chunk, int t, Piece& out) {
+        out.Records.Clear();
+        out.Counts = ImportCounts();
+        out.Whole = true;
+        std::string_view text;
+        if (chunks.Read(chunk, out.Text, text) != RawChunks::Outcome::Lines) {
+            out.Whole = false;
+            return;
+        }
+        BuildLayout& layout = layouts[static_cast<std::size_t>(t)];
+        std::vector<std::string_view>& fields = values[static_cast<std::size_t>(t)];
+        const bool plain = RawChunks::PlainText(text);
+        std::string_view line;
+        while (RawChunks::NextLine(text, line)) {
+            out.Counts.Read();
+            const int n = chunks.Verdict(line, plain);
+            if (n == RawChunks::TOO_LONG || (n > 0 && !layout.DelimitedFields(line, fields))) {
+                out.Whole = false;
+                return;
+            }
+            if (n == -2)
+                out.Counts.Skip(ImportCounts::CONTROL_CHARACTER);
+            if (n <= 0)
+                continue;
+            ComposeRecord(*readers[static_cast<std::size_t>(t)], kept, out.Records);
+            out.Records.EndRecord();
+        }
+        out.Counts.Records = out.Records.Records();
+    };
+    enum class Stop { No, LineByLine, Cancelled, WriteFailed } stop = Stop::No;
+    const auto deliver = [&](int, Piece& piece) {
+        const long before = Counts_.Records;
+        // The limit's message names the line that reaches it: that is for the line-by-line way.
+        if (!piece.Whole ||
+            BDF_SIGNATURE_SIZE + std::int64_t(before + piece.Counts.Records) * recordLength >
+                MaxDataLength) {
+            stop = Stop::LineByLine;
+            return false;
+        }
+        Counts_.Add(piece.Counts);
+        const long hundreds = Counts_.Records / 100;
+        if (progress && hundreds > before / 100 &&
+            progress->SetItemText(std::to_string(hundreds * 100))) {
+            LinesWritten_ = static_cast<int>(before);
+            stop = Stop::Cancelled;
+            return false;
+        }
+        if (writer->WriteRecords(piece.Records) != 0) {
+            stop = Stop::WriteFailed;
+            return false;
+        }
+        return true;
+    };
+    OrderedChunks<Piece>::Run(chunks.Count(), threads, work, deliver);
+    switch (stop) {
+        case Stop::LineByLine:
+            return Discard(writer, 1);
+        case Stop::Cancelled:
+            return Discard(writer, -2);
+        case Stop::WriteFailed:
+            return WriteFailed(writer);
+        case Stop::No:
+            break;
+    }
+    return Finish(writer, profile);
 }

@@ -9,8 +9,11 @@
 #include "ClassBuilder/core/ImportCounts.h"
 #include "ClassBuilder/core/LineSource.h"
 
+class BdfWriter;
 class BuildLayout;
+class Profile;
 class Progress;
+class RawChunks;
 
 // Lines of the input the writer reads: a line of this many characters or more ends the input.
 constexpr int IMPORT_LINE_CAPACITY = 20000;
@@ -47,6 +50,15 @@ class ImportFlat {
     int CreateImportFile(Progress* progress, int count, const std::string& rawFileName,
                          LineSource& input);
 
+    // The same for a delimited raw file without quoted fields, its lines taken in pieces on
+    // threads and cut as DelimitedRendering cuts them, the records written in file order:
+    // the file, the counts and the messages are those of the line-by-line way. 1 (nothing
+    // written, nothing said) when a piece holds what only the line-by-line way tells exactly --
+    // a line too long, one with more fields than the columns, the size limit reached, a read
+    // failure: the caller then takes the file line by line.
+    int CreateImportFile(Progress* progress, int count, const std::string& rawFileName,
+                         const RawChunks& chunks, int threads);
+
     // Values of layout variable k in the current line, with their status: 'G' good, 'M'
     // missing (the columns hold nothing but blanks, or lie beyond the line), 'I' invalid
     // (value 0). An integer outside the 32-bit range is invalid.
@@ -75,6 +87,16 @@ class ImportFlat {
     // The common part; input null: the input file is opened and its lines counted here.
     int Create(Progress* progress, int count, const std::string& option,
                const std::string& rawFileName, LineSource* input);
+    // Counts reset and the stage's heading shown.
+    void Begin(Progress* progress);
+    // The new file's writer, or null (told).
+    std::unique_ptr<BdfWriter> CreateWriter() const;
+    // The partial file removed; result.
+    int Discard(std::unique_ptr<BdfWriter>& writer, int result) const;
+    // "Unable to write the mining file"; -1.
+    int WriteFailed(std::unique_ptr<BdfWriter>& writer) const;
+    // The option and profile blocks after the records: 0, or -1 (told) for no record at all.
+    int Finish(std::unique_ptr<BdfWriter>& writer, Profile& profile);
 
     std::string MiningFileName_;
     const BuildLayout& Layout_;

@@ -1,17 +1,21 @@
 #include "ClassBuilder/core/ImportJob.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/DelimitedRendering.h"
 #include "ClassBuilder/core/DescriptionFile.h"
 #include "ClassBuilder/core/ImportFlat.h"
+#include "ClassBuilder/core/RawChunks.h"
 #include "ClassBuilder/core/RawRecords.h"
 #include "ClassBuilder/core/VariableNames.h"
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/FileChooser.h"
 #include "classlib/base/JobRunner.h"
+#include "classlib/base/OrderedChunks.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
@@ -32,6 +36,31 @@ void RememberOutputDirectory(const std::string& miningFileName) {
     const std::string chosen = std::filesystem::path(miningFileName).parent_path().string();
     if (!chosen.empty() && chosen != directory)
         SetDirectory(2, chosen);
+}
+
+// What the whole-file scan makes of one piece of the raw file.
+struct ScanPiece {
+    std::vector<char> Text;
+    long Lines = 0;     // lines that hold something
+    bool Whole = true;  // false: a line the pieces cannot take; the file goes line by line
+};
+
+// A thread's share of the whole-file scan, merged into layout once every piece is done: the
+// widest field and line are the largest of any thread's, and the types widen as the lines of
+// every thread would have widened them one after another (the result does not depend on the
+// order in which the lines came).
+void MergeScan(BuildLayout& layout, const BuildLayout& share, int userColumns) {
+    for (int k = 0; k < MAX_BUILD_VARIABLES; ++k) {
+        BuildVariable& v = layout.Variables[static_cast<std::size_t>(k)];
+        const BuildVariable& s = share.Variables[static_cast<std::size_t>(k)];
+        v.FieldLength = std::max(v.FieldLength, s.FieldLength);
+        if (k < userColumns) {
+            if (v.Type == TYPE_INTEGER && s.Type == TYPE_DECIMAL)
+                v.Type = TYPE_DECIMAL;
+        } else if (s.Type != TYPE_SKIP) {
+            v.Type = v.Type == TYPE_SKIP ? s.Type : WiderType(v.Type, s.Type);
+        }
+    }
 }
 
 }  // namespace
@@ -61,6 +90,13 @@ int ImportJob::ScanDelimitedFile(Progress& progress) {
     // The columns the user saw keep a Skip. The lines passed over are those the rendering
     // passes over (and counts).
     const int userColumns = Layout.VariableCount;
+    const int inPieces = ScanInPieces(progress, userColumns);
+    if (inPieces == 1)
+        return 1;
+    if (inPieces == 0) {
+        NameColumns();
+        return 0;
+    }
     RawRecords scan(raw.get(), ReadBufferSize, true, Layout.QuotedFields ? Layout.Delimiter : 0);
     if (Layout.FirstLineNames)
         scan.SkipLine();
@@ -85,12 +121,85 @@ int ImportJob::ScanDelimitedFile(Progress& progress) {
         }
     }
     Layout.VariableCount = widest;
+    NameColumns();
+    return 0;
+}
+
+void ImportJob::NameColumns() {
     if (!Layout.FirstLineNames) {
-        for (int k = 0; k < widest; ++k)
+        for (int k = 0; k < Layout.VariableCount; ++k)
             Layout.Variables[k].Name = AutoVariableName(k);
     } else {
         RepairColumnNames(Layout);
     }
+}
+
+bool ImportJob::OpenPieces(RawChunks& chunks) const {
+    return !Layout.FixedMode && !Layout.QuotedFields &&
+           chunks.Open(DataFileName, Layout.FirstLineNames, ChunkBytes,
+                       static_cast<std::size_t>(std::max(ReadBufferSize, 0))) &&
+           chunks.Count() >= 2;
+}
+
+int ImportJob::ThreadCount() const {
+    return Threads > 0 ? Threads
+                       : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
+    RawChunks chunks;
+    if (!OpenPieces(chunks))
+        return 2;
+    // Each thread widens a layout of its own from nothing: no widths, no types beyond the
+    // user's columns, the user's columns' types as they are.
+    const int threads = ThreadCount();
+    BuildLayout start = Layout;
+    for (int k = 0; k < MAX_BUILD_VARIABLES; ++k) {
+        start.Variables[static_cast<std::size_t>(k)].FieldLength = 0;
+        if (k >= userColumns)
+            start.Variables[static_cast<std::size_t>(k)].Type = TYPE_SKIP;
+    }
+    std::vector<BuildLayout> shares(static_cast<std::size_t>(threads), start);
+    std::vector<int> widest(static_cast<std::size_t>(threads), 0);
+    const auto work = [&](int chunk, int t, ScanPiece& out) {
+        out.Lines = 0;
+        std::string_view text;
+        out.Whole = chunks.Read(chunk, out.Text, text) == RawChunks::Outcome::Lines;
+        BuildLayout& share = shares[static_cast<std::size_t>(t)];
+        int& wide = widest[static_cast<std::size_t>(t)];
+        const bool plain = RawChunks::PlainText(text);
+        std::string_view line;
+        while (out.Whole && RawChunks::NextLine(text, line)) {
+            const int n = chunks.Verdict(line, plain);
+            // Too many fields: the line-by-line scan tells which line.
+            out.Whole = n != RawChunks::TOO_LONG &&
+                        (n <= 0 || share.ParseDelimitedLine(line, false, userColumns) == 0);
+            if (out.Whole && n > 0) {
+                wide = std::max(wide, share.VariableCount);
+                ++out.Lines;
+            }
+        }
+    };
+    long lines = 0;
+    bool whole = true;
+    bool cancelled = false;
+    const auto deliver = [&](int, ScanPiece& piece) {
+        whole = piece.Whole;
+        lines += piece.Lines;
+        cancelled = whole && progress.SetItemText(std::to_string(lines));
+        return whole && !cancelled;
+    };
+    OrderedChunks<ScanPiece>::Run(chunks.Count(), threads, work, deliver);
+    if (cancelled) {
+        progress.MakeVisible(0);
+        Messages().ShowMessage("Action Canceled", "Note");
+        return 1;
+    }
+    if (!whole)
+        return 2;
+    for (const BuildLayout& share : shares)
+        MergeScan(Layout, share, userColumns);
+    Layout.VariableCount = *std::max_element(widest.begin(), widest.end());
     return 0;
 }
 
@@ -127,8 +236,15 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
         // the writer's own follows at once.
         progress.SetTitle("Creating Intermediate File");
         Layout.LayOutColumns();  // the columns the values take, for the writer's record layout
-        DelimitedRendering rendering(raw.get(), Layout, ReadBufferSize, writer.LineCounts());
-        created = writer.CreateImportFile(&progress, Layout.VariableCount, DataFileName, rendering);
+        RawChunks chunks;
+        created = OpenPieces(chunks) ? writer.CreateImportFile(&progress, Layout.VariableCount,
+                                                               DataFileName, chunks, ThreadCount())
+                                     : 1;
+        if (created == 1) {
+            DelimitedRendering rendering(raw.get(), Layout, ReadBufferSize, writer.LineCounts());
+            created =
+                writer.CreateImportFile(&progress, Layout.VariableCount, DataFileName, rendering);
+        }
     }
     Summary = writer.Counts();
     if (created == -2) {

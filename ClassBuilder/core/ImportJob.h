@@ -11,6 +11,7 @@ class BdfFile;
 class CommandTarget;
 class JobRunner;
 class Progress;
+class RawChunks;
 
 // "Create Mining File" once its name is chosen: a delimited raw file is first scanned for its
 // columns, then rendered line by line into fixed-width lines that ImportFlat writes as records
@@ -46,11 +47,25 @@ class ImportJob {
     std::string ClosingNote() const { return Summary.Note(); }
 
     std::unique_ptr<BdfFile> MiningFile;
+    // A delimited file without quoted fields of two pieces or more is scanned and written in
+    // pieces of this many bytes on this many threads (0: one per processor).
+    std::size_t ChunkBytes = std::size_t(1) << 20;
+    int Threads = 0;
     BuildLayout Layout;
     std::string DataFileName;
     int ReadBufferSize;
     // What became of the raw file's lines in the last WriteMiningFile.
     ImportCounts Summary;
+
+  private:
+    // ScanDelimitedFile's work in pieces: 0 done, 1 cancelled (told), 2 when the file is for
+    // the line-by-line scan (no pieces, or one holds a line only that scan tells exactly about).
+    int ScanInPieces(Progress& progress, int userColumns);
+    // Names of the columns the scan found.
+    void NameColumns();
+    // True when the raw file is taken in pieces (then open in chunks).
+    bool OpenPieces(RawChunks& chunks) const;
+    int ThreadCount() const;
 };
 
 // Asks for the mining file's name through the installed FileChooser, starting in the output

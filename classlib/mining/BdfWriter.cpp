@@ -51,87 +51,61 @@ int BdfWriter::Create(const std::string& path, std::uint8_t versionByte) {
     return header.Failed() ? Failed("Create() - Write failed:") : 0;
 }
 
-std::uint8_t* BdfWriter::Reserve(std::size_t count) {
-    if (Used_ + count > Buffer_.size())
-        Buffer_.resize(std::max({Used_ + count, 2 * Buffer_.size(), 2 * FLUSH_BYTES}));
-    std::uint8_t* at = Buffer_.data() + Used_;
-    Used_ += count;
-    return at;
-}
-
-void BdfWriter::AppendTail(char status) {
-    std::uint8_t* at = Reserve(2);
-    at[0] = static_cast<std::uint8_t>(status);
-    at[1] = ' ';
-}
-
-void BdfWriter::BeginRecord(char lineStatus) {
-    RecordStart_ = Used_;
-    std::uint8_t* at = Reserve(2);
-    at[0] = static_cast<std::uint8_t>(lineStatus);
-    at[1] = ' ';
-}
-
-void BdfWriter::PutInt(std::int32_t value, char status) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    std::uint8_t* at = Reserve(6);
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(bits >> (8 * i));
-    at[4] = static_cast<std::uint8_t>(status);
-    at[5] = ' ';
-}
-
-void BdfWriter::PutReal(double value, char status) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    std::uint8_t* at = Reserve(10);
-    for (int i = 0; i < 8; ++i)
-        at[i] = std::uint8_t(bits >> (8 * i));
-    at[8] = static_cast<std::uint8_t>(status);
-    at[9] = ' ';
-}
-
-void BdfWriter::PutChar(std::string_view text, int length, char status) {
-    if (length > 0) {
-        const std::size_t width = std::size_t(length);
-        const std::size_t kept = std::min(text.size(), width - 1);
-        std::uint8_t* at = Reserve(width);
-        // An empty view may carry no pointer at all, which memcpy must never see.
-        if (kept > 0)
-            std::memcpy(at, text.data(), kept);
-        std::memset(at + kept, 0, width - kept);
-    }
-    AppendTail(status);
+const char* BdfWriter::Refusal(std::int64_t length, std::int64_t bytes) {
+    if (FirstRecordLength_ < 0)
+        FirstRecordLength_ = length;
+    if (length != FirstRecordLength_)
+        return "WriteRecord() - Record length differs:";
+    // DataLength is an int32 and counts the signature too.
+    if (RecordBytes_ + bytes > std::numeric_limits<std::int32_t>::max() - BDF_SIGNATURE_SIZE)
+        return "WriteRecord() - File too large:";
+    return nullptr;
 }
 
 int BdfWriter::EndRecord() {
-    const auto length = std::int64_t(Used_ - RecordStart_);
+    const std::int64_t length = Block_.PendingLength();
     if (Failed_ || !Stream_) {
-        Used_ = RecordStart_;
+        Block_.DropRecord();
         return Failed("WriteRecord() - No file:");
     }
-    if (FirstRecordLength_ < 0)
-        FirstRecordLength_ = length;
-    const char* fault = nullptr;
-    if (length != FirstRecordLength_)
-        fault = "WriteRecord() - Record length differs:";
-    // DataLength is an int32 and counts the signature too.
-    else if (RecordBytes_ + length > std::numeric_limits<std::int32_t>::max() - BDF_SIGNATURE_SIZE)
-        fault = "WriteRecord() - File too large:";
-    if (fault) {
-        Used_ = RecordStart_;
+    if (const char* fault = Refusal(length, length)) {
+        Block_.DropRecord();
         return Failed(fault);
     }
+    Block_.EndRecord();
     RecordBytes_ += length;
     ++RecordCount_;
-    RecordStart_ = Used_;
-    return Used_ >= FLUSH_BYTES ? Flush() : 0;
+    return Block_.Bytes().size() >= FLUSH_BYTES ? Flush() : 0;
 }
 
 int BdfWriter::WriteRecord(std::span<const std::uint8_t> record) {
-    RecordStart_ = Used_;
-    if (!record.empty())
-        std::memcpy(Reserve(record.size()), record.data(), record.size());
+    Block_.BeginEncodedRecord(record);
     return EndRecord();
+}
+
+int BdfWriter::WriteRecords(BdfRecordBlock& block) {
+    const auto bytes = static_cast<std::int64_t>(block.Bytes().size());
+    const int records = block.Records();
+    if (Failed_ || !Stream_) {
+        block.Clear();
+        return Failed("WriteRecord() - No file:");
+    }
+    if (records == 0)
+        return 0;
+    const char* fault = block.SameLengths() ? Refusal(block.FirstLength(), bytes)
+                                            : "WriteRecord() - Record length differs:";
+    if (fault) {
+        block.Clear();
+        return Failed(fault);
+    }
+    // What was composed before goes out first, then the block as it is.
+    if (Block_.Records() > 0 && Flush() != 0)
+        return -1;
+    std::swap(Block_, block);
+    block.Clear();
+    RecordBytes_ += bytes;
+    RecordCount_ += records;
+    return Flush();
 }
 
 bool BdfWriter::WaitForWrite() {
@@ -139,17 +113,18 @@ bool BdfWriter::WaitForWrite() {
 }
 
 int BdfWriter::Flush() {
-    const std::size_t count = Used_;
-    Used_ = 0;
-    RecordStart_ = 0;
-    if (!WaitForWrite())
+    const std::size_t count = Block_.Bytes().size();
+    if (!WaitForWrite()) {
+        Block_.Clear();
         return Failed("WriteRecord() - Write failed:");
+    }
     if (count == 0)
         return 0;
     // The finished block is written from its own buffer; the records go on in the other one.
-    std::swap(Buffer_, Writing_);
+    std::swap(Block_, Writing_);
+    Block_.Clear();
     std::FILE* stream = Stream_;
-    const std::uint8_t* data = Writing_.data();
+    const std::uint8_t* data = Writing_.Bytes().data();
     Written_ = std::async(std::launch::async, [stream, data, count] {
         return std::fwrite(data, 1, count, stream) == count;
     });

@@ -9,6 +9,7 @@
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/Options.h"
+#include "classlib/mining/BdfRecordBlock.h"
 #include "classlib/mining/Profile.h"
 
 // Writes a new mining file front to back: the header (DataLength 0 for now and the signature),
@@ -39,20 +40,24 @@ class BdfWriter {
     // signature's last byte, which readers ignore.
     int Create(const std::string& path, std::uint8_t versionByte = 2);
 
-    // Composing a record: the line status and its blank, then each entry's value in order, each
-    // followed by its status byte and a blank substitute switch. PutChar writes exactly length
-    // bytes: the text cut to length - 1 characters and zero bytes after it. Records are built in
-    // one buffer kept for the whole file and written many at a time, so a record costs no
-    // allocation and no call into the stream; this is the only code that encodes records.
-    void BeginRecord(char lineStatus = ' ');
-    void PutInt(std::int32_t value, char status);
-    void PutReal(double value, char status);
-    void PutChar(std::string_view text, int length, char status);
+    // Composing a record, as BdfRecordBlock encodes it. Records are built in one buffer kept for
+    // the whole file and written many at a time, so a record costs no allocation and no call
+    // into the stream.
+    void BeginRecord(char lineStatus = ' ') { Block_.BeginRecord(lineStatus); }
+    void PutInt(std::int32_t value, char status) { Block_.PutInt(value, status); }
+    void PutReal(double value, char status) { Block_.PutReal(value, status); }
+    void PutChar(std::string_view text, int length, char status) {
+        Block_.PutChar(text, length, status);
+    }
     // The record is finished; -1 (and it is dropped) when its length differs from the first
     // record's or the file would grow past what DataLength counts, or a write failed.
     int EndRecord();
     // A whole record as bytes (all records of a file must have the same length).
     int WriteRecord(std::span<const std::uint8_t> record);
+    // The records of block after those written so far, under the same checks as EndRecord (a
+    // block that fails them is dropped whole). The block is left empty, with a buffer to use
+    // again: its bytes are taken over, not copied.
+    int WriteRecords(BdfRecordBlock& block);
 
     int RecordCount() const { return RecordCount_; }
     std::int64_t RecordBytes() const { return RecordBytes_; }
@@ -62,9 +67,8 @@ class BdfWriter {
 
   private:
     int Failed(const char* line);
-    // count more bytes at the end of the buffer.
-    std::uint8_t* Reserve(std::size_t count);
-    void AppendTail(char status);
+    // The check of EndRecord for records of length bytes; the fault's log line, or null.
+    const char* Refusal(std::int64_t length, std::int64_t bytes);
     // Hands the finished records to the stream: on another thread, while the next ones are
     // composed (copying a large file into the system's cache is a good part of an import).
     int Flush();
@@ -78,14 +82,11 @@ class BdfWriter {
     std::FILE* Stream_ = nullptr;
     std::vector<char> StreamBuffer_;  // the stream's buffer; outlives it
     bool Failed_ = false;
-    // Finished records not yet written, then the record being composed (from RecordStart_). Its
-    // size only grows, so after the first records nothing is allocated any more.
-    std::vector<std::uint8_t> Buffer_;
+    // Finished records not yet written, then the record being composed.
+    BdfRecordBlock Block_;
     // The block being written, and whether its write succeeded.
-    std::vector<std::uint8_t> Writing_;
+    BdfRecordBlock Writing_;
     std::future<bool> Written_;
-    std::size_t Used_ = 0;
-    std::size_t RecordStart_ = 0;
     int RecordCount_ = 0;
     std::int64_t RecordBytes_ = 0;
     std::int64_t FirstRecordLength_ = -1;

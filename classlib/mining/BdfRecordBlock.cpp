@@ -1,0 +1,79 @@
+#include "classlib/mining/BdfRecordBlock.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+std::uint8_t* BdfRecordBlock::Reserve(std::size_t count) {
+    if (Used_ + count > Buffer_.size())
+        Buffer_.resize(std::max({Used_ + count, 2 * Buffer_.size(), std::size_t(1) << 16}));
+    std::uint8_t* at = Buffer_.data() + Used_;
+    Used_ += count;
+    return at;
+}
+
+void BdfRecordBlock::AppendTail(char status) {
+    std::uint8_t* at = Reserve(2);
+    at[0] = static_cast<std::uint8_t>(status);
+    at[1] = ' ';
+}
+
+void BdfRecordBlock::BeginRecord(char lineStatus) {
+    RecordStart_ = Used_;
+    AppendTail(lineStatus);
+}
+
+void BdfRecordBlock::PutInt(std::int32_t value, char status) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    std::uint8_t* at = Reserve(6);
+    for (int i = 0; i < 4; ++i)
+        at[i] = std::uint8_t(bits >> (8 * i));
+    at[4] = static_cast<std::uint8_t>(status);
+    at[5] = ' ';
+}
+
+void BdfRecordBlock::PutReal(double value, char status) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    std::uint8_t* at = Reserve(10);
+    for (int i = 0; i < 8; ++i)
+        at[i] = std::uint8_t(bits >> (8 * i));
+    at[8] = static_cast<std::uint8_t>(status);
+    at[9] = ' ';
+}
+
+void BdfRecordBlock::PutChar(std::string_view text, int length, char status) {
+    if (length > 0) {
+        const std::size_t width = std::size_t(length);
+        const std::size_t kept = std::min(text.size(), width - 1);
+        std::uint8_t* at = Reserve(width);
+        // An empty view may carry no pointer at all, which memcpy must never see.
+        if (kept > 0)
+            std::memcpy(at, text.data(), kept);
+        std::memset(at + kept, 0, width - kept);
+    }
+    AppendTail(status);
+}
+
+std::int64_t BdfRecordBlock::EndRecord() {
+    const auto length = std::int64_t(Used_ - RecordStart_);
+    if (FirstLength_ < 0)
+        FirstLength_ = length;
+    SameLengths_ = SameLengths_ && length == FirstLength_;
+    ++Records_;
+    RecordStart_ = Used_;
+    return length;
+}
+
+void BdfRecordBlock::BeginEncodedRecord(std::span<const std::uint8_t> record) {
+    RecordStart_ = Used_;
+    if (!record.empty())
+        std::memcpy(Reserve(record.size()), record.data(), record.size());
+}
+
+void BdfRecordBlock::Clear() {
+    Used_ = 0;
+    RecordStart_ = 0;
+    Records_ = 0;
+    FirstLength_ = -1;
+    SameLengths_ = true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// Records of a mining file composed one after another in one buffer, as they lie in the file:
+// the line status and its blank, then each entry's value in order, each followed by its status
+// byte and a blank substitute switch. This is the only code that encodes records; BdfWriter
+// writes blocks of them, and an import working on several threads composes its pieces in
+// blocks of its own. The buffer only grows, so a block used again allocates nothing.
+class BdfRecordBlock {
+  public:
+    void BeginRecord(char lineStatus = ' ');
+    void PutInt(std::int32_t value, char status);
+    void PutReal(double value, char status);
+    // Exactly length bytes: the text cut to length - 1 characters and zero bytes after it.
+    void PutChar(std::string_view text, int length, char status);
+    // The record begun last is finished; its length.
+    std::int64_t EndRecord();
+    // Bytes of the record begun last so far.
+    std::int64_t PendingLength() const { return std::int64_t(Used_ - RecordStart_); }
+    // The record begun last is dropped.
+    void DropRecord() { Used_ = RecordStart_; }
+    // Begins a record that is already encoded: record's bytes (EndRecord still finishes it).
+    void BeginEncodedRecord(std::span<const std::uint8_t> record);
+
+    // The finished records (and the one being composed, if any).
+    std::span<const std::uint8_t> Bytes() const { return {Buffer_.data(), Used_}; }
+    int Records() const { return Records_; }
+    // Every finished record has the length of the first (-1 before the first).
+    bool SameLengths() const { return SameLengths_; }
+    std::int64_t FirstLength() const { return FirstLength_; }
+    // Empty again, its buffer kept.
+    void Clear();
+
+  private:
+    std::uint8_t* Reserve(std::size_t count);
+    void AppendTail(char status);
+
+    std::vector<std::uint8_t> Buffer_;
+    std::size_t Used_ = 0;
+    std::size_t RecordStart_ = 0;
+    int Records_ = 0;
+    std::int64_t FirstLength_ = -1;
+    bool SameLengths_ = true;
+};
