@@ -7,12 +7,19 @@
 // input per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/Builder.h"
+#include "ClassBuilder/core/FieldScanner.h"
 #include "ClassBuilder/core/ImportJob.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/SilentProgress.h"
@@ -124,6 +131,88 @@ void BM_CreateMiningFileFromFixed(benchmark::State& state) {
     CreateMiningFile(state, FixedFile(), true);
 }
 BENCHMARK(BM_CreateMiningFileFromFixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The field scan of the whole-file scans alone, over the lines of the delimited file in memory:
+// with types (the scan that lays out the columns) and without (the one that hands the records
+// over), for every variant this processor runs, beside the field-by-field token reader and
+// DetectType whose results it gives.
+const std::vector<std::string_view>& DelimitedLines() {
+    static const std::string text = [] {
+        std::ifstream in(RawFile().Raw, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    static const std::vector<std::string_view> lines = [] {
+        std::vector<std::string_view> all;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const std::size_t end = std::min(text.find('\n', pos), text.size());
+            all.emplace_back(text.data() + pos, end - pos);
+            pos = end + 1;
+        }
+        return all;
+    }();
+    return lines;
+}
+
+// Bytes per second, and the time per line.
+void SetLineRates(benchmark::State& state, std::size_t lines, std::uint64_t bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.counters["per_line"] =
+        benchmark::Counter(double(state.iterations() * lines),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void FieldScan(benchmark::State& state, const FieldScanner::Variant& variant, bool withTypes) {
+    const std::vector<std::string_view>& lines = DelimitedLines();
+    FieldScanner scanner(variant);
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string_view line : lines) {
+            if (!scanner.Scan(line, ',', MAX_TOK_LENGTH - 1, withTypes))
+                state.SkipWithError("a line was refused");
+            benchmark::DoNotOptimize(scanner.Fields().back());
+            bytes += line.size() + 1;
+        }
+    }
+    SetLineRates(state, lines.size(), bytes);
+}
+
+void FieldScanByTokenReader(benchmark::State& state, bool withTypes) {
+    const std::vector<std::string_view>& lines = DelimitedLines();
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string_view line : lines) {
+            std::size_t pos = 0;
+            std::string_view field;
+            while (auto next =
+                       GetDelimitedToken(line.substr(pos), ',', field, MAX_TOK_LENGTH - 1)) {
+                pos += *next;
+                benchmark::DoNotOptimize(field);
+                if (withTypes)
+                    benchmark::DoNotOptimize(DetectType(field));
+            }
+            bytes += line.size() + 1;
+        }
+    }
+    SetLineRates(state, lines.size(), bytes);
+}
+
+const bool FieldScansRegistered = [] {
+    for (const bool withTypes : {true, false}) {
+        const std::string kind = withTypes ? "/types" : "/fields";
+        for (const FieldScanner::Variant& variant : FieldScanner::SupportedVariants()) {
+            benchmark::RegisterBenchmark(
+                ("BM_FieldScan/" + std::string(variant.Name) + kind).c_str(), FieldScan, variant,
+                withTypes)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
+        }
+        benchmark::RegisterBenchmark(("BM_FieldScan/token_reader" + kind).c_str(),
+                                     FieldScanByTokenReader, withTypes)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+    }
+    return true;
+}();
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "ClassBuilder/core/BuildTokens.h"
 #include "classlib/base/Fatal.h"
@@ -17,6 +18,28 @@ std::string_view Columns(std::string_view line, int begin, int end) {
     if (begin < 0 || end <= begin || static_cast<std::size_t>(begin) >= line.size())
         return {};
     return line.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+// A line with more fields than the layout has columns (one the scan that laid out the columns did
+// not see) has no place for them.
+void LogOverrun(std::string_view before, std::string_view field) {
+    LogF("Builder::ReplaceDelimitedLine() - Buffer Overrun. ->%.400s<- ->%.400s<-\n",
+         std::string(before).c_str(), std::string(field).c_str());
+}
+
+[[gnu::cold, gnu::noinline]] void FieldTooWide(std::string_view field, int c, int gap) {
+    WriteLog("Builder::ReplaceDelimitedLine() - Negative Fill Length\n");
+    char text[600];
+    std::snprintf(text, sizeof text, "   Token: %.400s,  Count: %d  Length: %d\n",
+                  std::string(field).c_str(), c, gap);
+    Fatal(1, text);
+}
+
+// Field c must fit its column.
+void CheckFieldWidth(std::string_view field, int c, int fieldLength) {
+    const int gap = fieldLength - static_cast<int>(field.size());
+    if (gap < 0)
+        FieldTooWide(field, c, gap);
 }
 
 }  // namespace
@@ -103,10 +126,8 @@ int WiderType(int a, int b) {
 
 int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int userColumns) {
     VariableCount = 0;
-    const auto take = [&](std::size_t length, int type) {
-        const int k = VariableCount;
-        if (k >= MAX_BUILD_VARIABLES)
-            return false;
+    const bool name = nameFields && !FirstLineNames;
+    const auto widen = [&](int k, std::size_t length, int type) {
         BuildVariable& v = Variables[k];
         v.FieldLength = std::max(v.FieldLength, static_cast<std::int32_t>(length));
         if (type >= 0) {
@@ -115,8 +136,26 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
             else if (v.Type == TYPE_INTEGER && type == TYPE_DECIMAL)
                 v.Type = TYPE_DECIMAL;
         }
-        if (nameFields && !FirstLineNames)
+        if (name)
             v.Name = AutoVariableName(k);
+    };
+    if (!QuotedFields && Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, true)) {
+        // The usual line, its fields all at hand.
+        const std::span<const FieldScanner::Field> found = Scanner_.Fields();
+        const int count =
+            static_cast<int>(std::min(found.size(), static_cast<std::size_t>(MAX_BUILD_VARIABLES)));
+        for (int k = 0; k < count; ++k) {
+            const FieldScanner::Field& f = found[static_cast<std::size_t>(k)];
+            widen(k, f.End - f.Begin, f.Type);
+        }
+        VariableCount = count;
+        return found.size() > static_cast<std::size_t>(count) ? -1 : 0;
+    }
+    const auto take = [&](std::size_t length, int type) {
+        const int k = VariableCount;
+        if (k >= MAX_BUILD_VARIABLES)
+            return false;
+        widen(k, length, type);
         VariableCount = k + 1;
         return true;
     };
@@ -124,13 +163,6 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
         Csv_.Split(line, Delimiter);
         for (std::string_view field : Csv_.Fields) {
             if (!take(field.size(), DetectType(field)))
-                return -1;
-        }
-        return 0;
-    }
-    if (Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, true)) {
-        for (const FieldScanner::Field& f : Scanner_.Fields) {
-            if (!take(f.End - f.Begin, f.Type))
                 return -1;
         }
         return 0;
@@ -164,11 +196,27 @@ int BuildLayout::LayOutColumns() {
 
 bool BuildLayout::DelimitedFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
-    // The fields in turn: from the scanner when the line is a plain case, else one by one.
+    if (!QuotedFields && Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false)) {
+        // The usual line, its fields all at hand: those with a column, then the first without.
+        const std::span<const FieldScanner::Field> found = Scanner_.Fields();
+        const std::size_t placed =
+            std::min(found.size(), static_cast<std::size_t>(std::max(VariableCount, 0)));
+        fields.resize(placed);
+        for (std::size_t c = 0; c < placed; ++c) {
+            const FieldScanner::Field& f = found[c];
+            fields[c] = line.substr(f.Begin, f.End - f.Begin);
+            CheckFieldWidth(fields[c], static_cast<int>(c), Variables[c].FieldLength);
+        }
+        if (placed == found.size())
+            return true;
+        const FieldScanner::Field& f = found[placed];
+        LogOverrun({}, line.substr(f.Begin, f.End - f.Begin));
+        return false;
+    }
+    // The fields in turn, one by one.
     const bool quoted = QuotedFields;
     if (quoted)
         Csv_.Split(line, Delimiter);
-    const bool scanned = !quoted && Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false);
     std::size_t pos = 0;
     std::string_view field;
     for (int c = 0;; ++c) {
@@ -176,11 +224,6 @@ bool BuildLayout::DelimitedFields(std::string_view line, std::vector<std::string
             if (static_cast<std::size_t>(c) >= Csv_.Fields.size())
                 break;
             field = Csv_.Fields[static_cast<std::size_t>(c)];
-        } else if (scanned) {
-            if (static_cast<std::size_t>(c) >= Scanner_.Fields.size())
-                break;
-            const FieldScanner::Field& f = Scanner_.Fields[static_cast<std::size_t>(c)];
-            field = line.substr(f.Begin, f.End - f.Begin);
         } else {
             std::optional<std::size_t> next =
                 GetDelimitedToken(line.substr(pos), Delimiter, field, TOKEN_LIMIT);
@@ -188,21 +231,11 @@ bool BuildLayout::DelimitedFields(std::string_view line, std::vector<std::string
                 break;
             pos += *next;
         }
-        // A line with more fields than the layout has columns (one the scan that laid out the
-        // columns did not see) has no place for them.
         if (c >= VariableCount) {
-            LogF("Builder::ReplaceDelimitedLine() - Buffer Overrun. ->%.400s<- ->%.400s<-\n",
-                 std::string(line.substr(0, pos)).c_str(), std::string(field).c_str());
+            LogOverrun(line.substr(0, pos), field);
             return false;
         }
-        const int gap = Variables[c].FieldLength - static_cast<int>(field.size());
-        if (gap < 0) {
-            WriteLog("Builder::ReplaceDelimitedLine() - Negative Fill Length\n");
-            char text[600];
-            std::snprintf(text, sizeof text, "   Token: %.400s,  Count: %d  Length: %d\n",
-                          std::string(field).c_str(), c, gap);
-            Fatal(1, text);
-        }
+        CheckFieldWidth(field, c, Variables[c].FieldLength);
         fields.push_back(field);
     }
     return true;

@@ -1,176 +1,288 @@
 #include "ClassBuilder/core/FieldScanner.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "ClassBuilder/core/BuildVariable.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__SSE2__) || defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
 
-// Bits [from, to) of one word, 0 <= from < to <= 64.
-std::uint64_t Bits(unsigned from, unsigned to) {
-    const std::uint64_t upper = to == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << to) - 1;
-    return upper & ~((std::uint64_t(1) << from) - 1);
+using Field = FieldScanner::Field;
+
+// Character classes of 64 consecutive characters, bit i for character i.
+struct WordClasses {
+    std::uint64_t Delimiter = 0;
+    std::uint64_t Quote = 0;
+    std::uint64_t Digit = 0;
+    std::uint64_t Point = 0;
+    std::uint64_t Sign = 0;
+    std::uint64_t Blank = 0;
+};
+
+WordClasses Shifted(WordClasses c, unsigned shift) {
+    for (std::uint64_t* m : {&c.Delimiter, &c.Quote, &c.Digit, &c.Point, &c.Sign, &c.Blank})
+        *m >>= shift;
+    return c;
 }
 
-// Bits [a, b) that fall in word w (whose first position is 64 * w); 0 when none do.
-std::uint64_t RangeInWord(std::size_t w, std::size_t a, std::size_t b) {
-    const std::size_t low = w * 64;
-    const std::size_t from = a > low ? std::min<std::size_t>(a - low, 64) : 0;
-    const std::size_t to = b > low ? std::min<std::size_t>(b - low, 64) : 0;
-    if (from >= to)
-        return 0;
-    return Bits(unsigned(from), unsigned(to));
+// The carries of the mask arithmetic from one word of a line to the next.
+struct Carries {
+    std::uint64_t StartIn = 1;  // a field starts at bit 0: the line's start, or a delimiter at 63
+    unsigned char First = 0;
+    unsigned char Range = 0;
+    unsigned char Point = 0;
+    unsigned char Text = 0;
+};
+
+[[gnu::always_inline]] inline unsigned char AddCarry(unsigned char carry, std::uint64_t a,
+                                                     std::uint64_t b, std::uint64_t& sum) {
+#if defined(__x86_64__)
+    unsigned long long s;
+    carry = _addcarry_u64(carry, a, b, &s);
+    sum = s;
+    return carry;
+#else
+    const std::uint64_t ab = a + b;
+    sum = ab + carry;
+    return static_cast<unsigned char>((ab < a) | (sum < ab));
+#endif
+}
+
+// a - b - borrow is a + ~b + (1 - borrow), whose carry is the borrow's complement.
+[[gnu::always_inline]] inline unsigned char SubBorrow(unsigned char borrow, std::uint64_t a,
+                                                      std::uint64_t b, std::uint64_t& difference) {
+    return static_cast<unsigned char>(AddCarry(borrow ^ 1, a, ~b, difference) ^ 1);
+}
+
+// The fields ending in one word (at a delimiter, or at endBit, the line's end), with their types.
+//
+// Every field's type comes from its first non-blank character and the characters after it: an
+// addition carried through a run of bits stops at the first bit missing from the run, so one
+// addition per question answers it for every field of the word at once (and the carry takes
+// it into the next word). The questions: where the blanks after a field's start end (its
+// first character, or its end when it is blank); whether a full stop comes before the end; and
+// whether anything that makes the field text (a first character that starts no number, after
+// it anything but digits and one full stop) does.
+template <bool Types>
+[[gnu::always_inline]] inline Field* FieldsOfWord(const WordClasses& c, std::uint64_t endBit,
+                                                  std::uint32_t base, Carries& k, Field* out,
+                                                  std::uint32_t& begin) {
+    const std::uint64_t ends = c.Delimiter | endBit;
+    // Two bit planes of the type + 1: 0 blank, 1 TYPE_INTEGER, 2 TYPE_CHARACTER, 3 TYPE_DECIMAL.
+    static_assert(TYPE_INTEGER == 0 && TYPE_CHARACTER == 1 && TYPE_DECIMAL == 2);
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    if constexpr (Types) {
+        const std::uint64_t starts = (c.Delimiter << 1) | k.StartIn;
+        k.StartIn = c.Delimiter >> 63;
+        std::uint64_t afterBlanks;
+        k.First = AddCarry(k.First, c.Blank, starts, afterBlanks);
+        const std::uint64_t first = afterBlanks & ~c.Blank;
+        // Bits [first, end) of every field: the sum over the fields of end - first.
+        std::uint64_t range;
+        k.Range = SubBorrow(k.Range, ends, first, range);
+        // Reaches the end only without a full stop; else it marks the first full stop.
+        std::uint64_t pointStop;
+        k.Point = AddCarry(k.Point, range & ~c.Point, first, pointStop);
+        const std::uint64_t number = c.Digit | c.Point;
+        const std::uint64_t text = (first & ~ends & ~(number | c.Sign)) |
+                                   (range & ~first & ~number) | (c.Point & range & ~pointStop);
+        // Reaches the end only when nothing makes the field text, and at a blank field, whose
+        // first bit is its end.
+        std::uint64_t textStop;
+        k.Text = AddCarry(k.Text, range & ~text, first, textStop);
+        high = ends & ~(textStop & pointStop);
+        low = ends & textStop & ~(first & ends);
+    }
+    for (std::uint64_t m = ends; m != 0; m &= m - 1) {
+        const int bit = std::countr_zero(m);
+        const std::uint32_t end = base + static_cast<std::uint32_t>(bit);
+        const int type =
+            2 * static_cast<int>((high >> bit) & 1) + static_cast<int>((low >> bit) & 1) - 1;
+        *out++ = {begin, end, type};
+        begin = end + 1;
+    }
+    return out;
+}
+
+// The whole line, 64 characters at a time with the character classes Classes gives. The line's
+// end counts as one more delimiter, so a word is handled whether or not a line's characters
+// fill it.
+template <typename Classes, bool Types>
+std::size_t ScanWords(std::string_view line, char delimiter, Field* out) {
+    const char* p = line.data();
+    const std::size_t size = line.size();
+    const std::size_t full = size / 64;
+    Carries k;
+    Field* o = out;
+    std::uint32_t begin = 0;
+    for (std::size_t w = 0; w < full; ++w) {
+        const WordClasses c = Classes::template Classify<Types>(p + w * 64, delimiter);
+        if (c.Quote != 0)
+            return FieldScanner::Refused;
+        o = FieldsOfWord<Types>(c, 0, static_cast<std::uint32_t>(w * 64), k, o, begin);
+    }
+    const auto rest = static_cast<unsigned>(size % 64);
+    WordClasses c;
+    if (rest != 0) {
+        if (full != 0) {
+            // The line's last 64 characters, those already seen shifted out.
+            c = Shifted(Classes::template Classify<Types>(p + size - 64, delimiter), 64 - rest);
+        } else {
+            alignas(64) char word[64] = {};
+            std::memcpy(word, p, rest);
+            c = Classes::template Classify<Types>(word, delimiter);
+            c.Delimiter &= (std::uint64_t(1) << rest) - 1;
+        }
+        if (c.Quote != 0)
+            return FieldScanner::Refused;
+    }
+    o = FieldsOfWord<Types>(c, std::uint64_t(1) << rest, static_cast<std::uint32_t>(full * 64), k,
+                            o, begin);
+    // Nothing after the last delimiter (or an empty line) is no field.
+    if (size == 0 || p[size - 1] == delimiter)
+        --o;
+    return static_cast<std::size_t>(o - out);
+}
+
+#if defined(__SSE2__)
+
+struct Sse2Classes {
+    template <bool Types>
+    [[gnu::always_inline]] static inline WordClasses Classify(const char* p, char delimiter) {
+        WordClasses c;
+        for (unsigned shift = 0; shift < 64; shift += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + shift));
+            const auto bits = [shift](__m128i m) {
+                return std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(m))) << shift;
+            };
+            c.Delimiter |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(delimiter)));
+            c.Quote |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+            if constexpr (Types) {
+                // Signed comparisons: bytes of 128 and above are negative, so never digits.
+                c.Digit |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                              _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
+                c.Point |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
+                c.Sign |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
+                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
+                c.Blank |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+            }
+        }
+        return c;
+    }
+};
+
+std::size_t ScanSse2(std::string_view line, char delimiter, bool withTypes, Field* out) {
+    return withTypes ? ScanWords<Sse2Classes, true>(line, delimiter, out)
+                     : ScanWords<Sse2Classes, false>(line, delimiter, out);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t Bits(__m256i low, __m256i high) {
+    return std::uint64_t(static_cast<unsigned>(_mm256_movemask_epi8(low))) |
+           std::uint64_t(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t Equal(__m256i low, __m256i high,
+                                                                       char c) {
+    const __m256i wanted = _mm256_set1_epi8(c);
+    return Bits(_mm256_cmpeq_epi8(low, wanted), _mm256_cmpeq_epi8(high, wanted));
+}
+
+struct Avx2Classes {
+    // Not forced inline: ScanWords' own copy has no AVX2; ScanAvx2 flattens it all into itself.
+    template <bool Types>
+    [[gnu::target("avx2")]] static inline WordClasses Classify(const char* p, char delimiter) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        WordClasses c;
+        c.Delimiter = Equal(low, high, delimiter);
+        c.Quote = Equal(low, high, '"');
+        if constexpr (Types) {
+            const __m256i below = _mm256_set1_epi8('0' - 1);
+            const __m256i above = _mm256_set1_epi8('9' + 1);
+            c.Digit = Bits(
+                _mm256_and_si256(_mm256_cmpgt_epi8(low, below), _mm256_cmpgt_epi8(above, low)),
+                _mm256_and_si256(_mm256_cmpgt_epi8(high, below), _mm256_cmpgt_epi8(above, high)));
+            c.Point = Equal(low, high, '.');
+            c.Sign = Equal(low, high, '+') | Equal(low, high, '-');
+            c.Blank = Equal(low, high, ' ');
+        }
+        return c;
+    }
+};
+
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] std::size_t ScanAvx2(std::string_view line,
+                                                                    char delimiter, bool withTypes,
+                                                                    Field* out) {
+    return withTypes ? ScanWords<Avx2Classes, true>(line, delimiter, out)
+                     : ScanWords<Avx2Classes, false>(line, delimiter, out);
+}
+
+#else
+
+struct PortableClasses {
+    template <bool Types>
+    static WordClasses Classify(const char* p, char delimiter) {
+        WordClasses c;
+        for (unsigned i = 0; i < 64; ++i) {
+            const char ch = p[i];
+            const std::uint64_t bit = std::uint64_t(1) << i;
+            c.Delimiter |= ch == delimiter ? bit : 0;
+            c.Quote |= ch == '"' ? bit : 0;
+            c.Digit |= ch >= '0' && ch <= '9' ? bit : 0;
+            c.Point |= ch == '.' ? bit : 0;
+            c.Sign |= ch == '+' || ch == '-' ? bit : 0;
+            c.Blank |= ch == ' ' ? bit : 0;
+        }
+        return c;
+    }
+};
+
+std::size_t ScanPortable(std::string_view line, char delimiter, bool withTypes, Field* out) {
+    return withTypes ? ScanWords<PortableClasses, true>(line, delimiter, out)
+                     : ScanWords<PortableClasses, false>(line, delimiter, out);
+}
+
+#endif
+
+std::vector<FieldScanner::Variant> FindVariants() {
+    std::vector<FieldScanner::Variant> variants;
+#if defined(__SSE2__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2")) {
+        variants.push_back({"avx2", ScanAvx2});
+    }
+    variants.push_back({"sse2", ScanSse2});
+#else
+    variants.push_back({"portable", ScanPortable});
+#endif
+    return variants;
 }
 
 }  // namespace
 
-void FieldScanner::Classify(std::string_view line, char delimiter, bool withTypes) {
-    const std::size_t words = (line.size() + 63) / 64;
-    Delimiter_.resize(words);
-    if (withTypes) {
-        for (auto* m : {&Digit_, &Point_, &Sign_, &Blank_})
-            m->resize(words);
-    }
-    Quote_ = false;
-    for (std::size_t w = 0; w < words; ++w) {
-        std::uint64_t delimiters = 0, digits = 0, points = 0, signs = 0, blanks = 0, quotes = 0;
-        for (unsigned shift = 0; shift < 64; shift += 16) {
-            const std::size_t i = w * 64 + shift;
-            if (i >= line.size())
-                break;
-#if defined(__SSE2__)
-            __m128i v;
-            if (i + 16 <= line.size()) {
-                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
-            } else {
-                // The tail through a zeroed block: a zero byte is in no class, and a delimiter
-                // beyond the line is cut off below.
-                alignas(16) char tail[16] = {};
-                std::memcpy(tail, line.data() + i, line.size() - i);
-                v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-            }
-            const auto bits = [shift](__m128i m) {
-                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)))
-                       << shift;
-            };
-            delimiters |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(delimiter)));
-            quotes |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
-            if (withTypes) {
-                // Signed comparisons: bytes of 128 and above are negative, so never digits.
-                digits |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
-                                             _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1))));
-                points |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')));
-                signs |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')),
-                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('-'))));
-                blanks |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
-            }
-#else
-            const std::size_t end = std::min(line.size(), i + 16);
-            for (std::size_t j = i; j < end; ++j) {
-                const char c = line[j];
-                const std::uint64_t bit = std::uint64_t(1) << (j - w * 64);
-                delimiters |= c == delimiter ? bit : 0;
-                quotes |= c == '"' ? bit : 0;
-                digits |= c >= '0' && c <= '9' ? bit : 0;
-                points |= c == '.' ? bit : 0;
-                signs |= c == '+' || c == '-' ? bit : 0;
-                blanks |= c == ' ' ? bit : 0;
-            }
-#endif
-        }
-        const std::size_t left = line.size() - w * 64;
-        if (left < 64)
-            delimiters &= Bits(0, unsigned(left));
-        Delimiter_[w] = delimiters;
-        Quote_ = Quote_ || quotes != 0;
-        if (withTypes) {
-            Digit_[w] = digits;
-            Point_[w] = points;
-            Sign_[w] = signs;
-            Blank_[w] = blanks;
-        }
-    }
+const std::vector<FieldScanner::Variant>& FieldScanner::SupportedVariants() {
+    static const std::vector<Variant> variants = FindVariants();
+    return variants;
 }
 
-int FieldScanner::FieldType(std::size_t begin, std::size_t end) const {
-    if (begin == end)
-        return -1;
-    const std::size_t bw = begin / 64;
-    if ((end - 1) / 64 == bw) {
-        // The usual field, inside one word: a few operations on its bits.
-        const std::uint64_t range = Bits(unsigned(begin % 64), unsigned((end - 1) % 64 + 1));
-        const std::uint64_t text = ~Blank_[bw] & range;
-        if (text == 0)
-            return -1;
-        const std::uint64_t firstBit = text & (~text + 1);
-        if (((Digit_[bw] | Point_[bw] | Sign_[bw]) & firstBit) == 0)
-            return TYPE_CHARACTER;
-        const std::uint64_t rest = range & ~(firstBit | (firstBit - 1));
-        if ((rest & ~(Digit_[bw] | Point_[bw])) != 0)
-            return TYPE_CHARACTER;
-        const std::uint64_t points = Point_[bw] & (rest | firstBit);
-        if ((points & (points - 1)) != 0)
-            return TYPE_CHARACTER;
-        return points != 0 ? TYPE_DECIMAL : TYPE_INTEGER;
-    }
-    // The first character that is not a blank.
-    std::size_t first = end;
-    for (std::size_t w = begin / 64; w * 64 < end; ++w) {
-        const std::uint64_t set = ~Blank_[w] & RangeInWord(w, begin, end);
-        if (set) {
-            first = w * 64 + static_cast<std::size_t>(std::countr_zero(set));
-            break;
-        }
-    }
-    if (first == end)
-        return -1;
-    const std::size_t fw = first / 64;
-    const std::uint64_t firstBit = std::uint64_t(1) << (first % 64);
-    if (((Digit_[fw] | Point_[fw] | Sign_[fw]) & firstBit) == 0)
-        return TYPE_CHARACTER;
-    // After the first character only digits and one full stop in all may follow.
-    bool point = (Point_[fw] & firstBit) != 0;
-    for (std::size_t w = fw; w * 64 < end; ++w) {
-        std::uint64_t range = RangeInWord(w, first + 1, end);
-        if ((range & ~(Digit_[w] | Point_[w])) != 0)
-            return TYPE_CHARACTER;
-        const std::uint64_t points = Point_[w] & range;
-        if (points != 0) {
-            if (point || (points & (points - 1)) != 0)
-                return TYPE_CHARACTER;
-            point = true;
-        }
-    }
-    return point ? TYPE_DECIMAL : TYPE_INTEGER;
-}
+FieldScanner::FieldScanner() : FieldScanner(SupportedVariants().front()) {}
 
 bool FieldScanner::Scan(std::string_view line, char delimiter, std::size_t limit, bool withTypes) {
-    Fields.clear();
+    Count_ = 0;
     if (delimiter == ' ' || delimiter == '"' || line.size() >= limit)
         return false;
-    Classify(line, delimiter, withTypes);
-    if (Quote_)
+    // One more field than delimiters at most.
+    if (Fields_.size() <= line.size())
+        Fields_.resize(line.size() + 1);
+    const std::size_t count = Scan_(line, delimiter, withTypes, Fields_.data());
+    if (count == Refused)
         return false;
-    std::size_t begin = 0;
-    for (std::size_t w = 0; w < Delimiter_.size(); ++w) {
-        for (std::uint64_t m = Delimiter_[w]; m != 0; m &= m - 1) {
-            const std::size_t end = w * 64 + static_cast<std::size_t>(std::countr_zero(m));
-            Fields.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end),
-                              withTypes ? FieldType(begin, end) : -1});
-            begin = end + 1;
-        }
-    }
-    // A delimiter at the very end adds no field.
-    if (begin < line.size()) {
-        Fields.push_back({static_cast<std::uint32_t>(begin),
-                          static_cast<std::uint32_t>(line.size()),
-                          withTypes ? FieldType(begin, line.size()) : -1});
-    }
+    Count_ = count;
     return true;
 }

@@ -1,13 +1,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 // The fields of one delimited line exactly as repeated GetDelimitedToken calls cut them, each
-// with the type DetectType gives it, found without a branch per character: the line is
-// classified 16 characters at a time into bit masks (delimiter, digit, full stop, sign, blank),
-// and a field's bounds and type then come from a few operations on the masks.
+// with the type DetectType gives it, found without a branch per character or per field type:
+// the line is classified 64 characters at a time into bit masks (delimiter, digit, full stop,
+// sign, blank), and the types of all fields ending in those 64 characters come from a few
+// additions and subtractions on the masks, whose carries run from field start to field end.
+// Only the loop that hands out the fields goes once per field.
 //
 // Only the plain case is handled here: a delimiter other than the blank, no double quote in the
 // line, and a line shorter than the token limit (so that no field is cut at the limit). Scan
@@ -21,17 +24,34 @@ class FieldScanner {
         int Type;  // as DetectType: -1 for a blank field
     };
 
-    // False (Fields left unusable) when the line is not a plain case; withTypes false leaves
+    // Writes the fields of a plain line to out (room for line.size() + 1 fields) and returns
+    // their count, or returns Refused for a line holding a double quote.
+    using ScanFunction = std::size_t (*)(std::string_view line, char delimiter, bool withTypes,
+                                         Field* out);
+    static constexpr std::size_t Refused = ~std::size_t(0);
+
+    // One way of classifying the characters: every variant gives the same fields.
+    struct Variant {
+        const char* Name;  // "avx2", "sse2" or "portable"
+        ScanFunction Scan;
+    };
+    // The variants this processor can run, widest first; the last one runs everywhere.
+    static const std::vector<Variant>& SupportedVariants();
+
+    // With the processor's widest variant.
+    FieldScanner();
+    explicit FieldScanner(const Variant& variant) : Scan_(variant.Scan) {}
+
+    // False (Fields() left unusable) when the line is not a plain case; withTypes false leaves
     // every Type at -1.
     bool Scan(std::string_view line, char delimiter, std::size_t limit, bool withTypes);
 
-    std::vector<Field> Fields;
+    // The fields the latest successful Scan found; valid until the next Scan.
+    std::span<const Field> Fields() const { return {Fields_.data(), Count_}; }
 
   private:
-    void Classify(std::string_view line, char delimiter, bool withTypes);
-    int FieldType(std::size_t begin, std::size_t end) const;
-
-    // One bit per character, 64 characters per word.
-    std::vector<std::uint64_t> Delimiter_, Digit_, Point_, Sign_, Blank_;
-    bool Quote_ = false;
+    ScanFunction Scan_;
+    // Only grows, to the longest line's field count, so a line costs no allocation.
+    std::vector<Field> Fields_;
+    std::size_t Count_ = 0;
 };

@@ -135,6 +135,23 @@ TEST(ParseDelimitedLine, BlankFieldKeepsTypeFieldLengthGrows) {
     EXPECT_EQ(layout.Variables[1].Name, "VAR1");
 }
 
+// A line of more fields than the table holds variables is refused after widening the variables
+// it reached, whether its fields come from the scanner or (a double quote in the line) one by one.
+TEST(ParseDelimitedLine, MoreFieldsThanVariablesIsRefused) {
+    for (const std::string first : {"1", "\"1"}) {
+        std::string line = first;
+        for (int k = 1; k < MAX_BUILD_VARIABLES; ++k)
+            line += ",12";
+        BuildLayout layout;
+        EXPECT_EQ(layout.ParseDelimitedLine(line), 0) << first;
+        EXPECT_EQ(layout.VariableCount, MAX_BUILD_VARIABLES);
+        EXPECT_EQ(layout.ParseDelimitedLine(line + ",123"), -1) << first;
+        EXPECT_EQ(layout.VariableCount, MAX_BUILD_VARIABLES);
+        EXPECT_EQ(layout.Variables[MAX_BUILD_VARIABLES - 1].FieldLength, 2);
+        EXPECT_EQ(layout.Variables[MAX_BUILD_VARIABLES - 1].Name, "VAR999");
+    }
+}
+
 // Column types over a sequence of values: only ever widened by a value that needs it. In the
 // columns the user saw a Skip stays and a value that is no number leaves a number column as
 // it is (the value is invalid there).
