@@ -20,52 +20,107 @@ constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4
 // The most digits a std::uint64_t gathers without wrapping.
 constexpr std::ptrdiff_t MaxExactDigits = 19;
 
-// The eight characters at p as a number when all are decimal digits (p[0] the most
-// significant), else false. Checks and converts eight at once: a byte is a digit when its high
-// half is 3 both as it is and with 6 added; the digits then pair up, the pairs into fours and
-// the fours into eight by three multiplications.
-bool ReadEightDigits(const char* p, std::uint64_t& number) {
-    if constexpr (std::endian::native != std::endian::little) {
-        return false;
-    } else {
-        std::uint64_t x = 0;
-        std::memcpy(&x, p, sizeof x);
-        constexpr std::uint64_t HighHalves = 0xF0F0F0F0F0F0F0F0;
-        if (((x & HighHalves) | (((x + 0x0606060606060606) & HighHalves) >> 4)) !=
-            0x3333333333333333) {
-            return false;
-        }
-        x -= 0x3030303030303030;
-        x = x * 10 + (x >> 8);
-        constexpr std::uint64_t Pairs = 0x000000FF000000FF;
-        x = ((x & Pairs) * (100 + (std::uint64_t(1000000) << 32)) +
-             ((x >> 16) & Pairs) * (1 + (std::uint64_t(10000) << 32))) >>
-            32;
-        number = x;
-        return true;
-    }
+// Powers of ten that a std::uint64_t holds, for up to eight digits at a time.
+constexpr std::array<std::uint64_t, 9> PowersOfTen = {1,      10,      100,      1000,     10000,
+                                                      100000, 1000000, 10000000, 100000000};
+
+// Eight characters are read as one little-endian word, p[0] in the lowest byte; elsewhere the
+// digits are read one by one.
+constexpr bool WordAtATime = std::endian::native == std::endian::little;
+
+constexpr std::uint64_t EveryByte(std::uint8_t byte) {
+    return std::uint64_t(0x0101010101010101) * byte;
 }
 
-// Appends the digits from p on to number (number * 10 + digit each, wrapping past 19 digits)
-// and returns the first character that is not one, or last.
-const char* ReadDigits(const char* p, const char* last, std::uint64_t& number) {
-    std::uint64_t eight = 0;
-    while (last - p >= 8 && ReadEightDigits(p, eight)) {
-        number = number * 100000000 + eight;
-        p += 8;
+// The n (1 to 8) characters at p in the low n bytes of a word, zeros above them. Reads no byte
+// outside the n: two overlapping loads of four, or three single bytes.
+std::uint64_t LoadUpToEight(const char* p, std::size_t n) {
+    if (n >= 4) {
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::memcpy(&low, p, sizeof low);
+        std::memcpy(&high, p + n - 4, sizeof high);
+        return low | (std::uint64_t(high) << (8 * (n - 4)));
     }
-    for (; p != last; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
-        if (digit > 9)
-            break;
-        number = number * 10 + digit;
+    const auto byte = [p](std::size_t i) {
+        return std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// How many bytes of x, from the lowest, are decimal digits (8 when all are). A byte is a digit
+// when its high half is 3 both as it is and with 6 added; a carry out of a byte above 0xF9
+// spoils only the bytes above it, and that byte is no digit, so the count stays right.
+int LeadingDigits(std::uint64_t x) {
+    constexpr std::uint64_t HighHalves = EveryByte(0xF0);
+    const std::uint64_t failed =
+        ((x & HighHalves) ^ EveryByte('0')) | (((x + EveryByte(6)) & HighHalves) ^ EveryByte('0'));
+    return std::countr_zero(failed) / 8;
+}
+
+// The value of the lowest count (0 to 8) digit bytes of x, the lowest the most significant. The
+// digits are moved to the top, then paired, the pairs joined into fours and the fours into
+// eight, by three multiplications.
+std::uint64_t DigitsValue(std::uint64_t x, int count) {
+    x &= EveryByte(0x0F);
+    // Two shifts of at most 32 each: count 0 shifts every digit out.
+    const int half = 32 - 4 * count;
+    x = (x << half) << half;
+    x = x * 10 + (x >> 8);
+    constexpr std::uint64_t Pairs = 0x000000FF000000FF;
+    return ((x & Pairs) * (100 + (std::uint64_t(1000000) << 32)) +
+            ((x >> 16) & Pairs) * (1 + (std::uint64_t(10000) << 32))) >>
+           32;
+}
+
+// x without its first full stop among the lowest bytes, the bytes above it moved down one (a
+// zero comes in at the top); position is where the stop was, 8 when there is none. A zero byte
+// of x ^ stops is a stop; the lowest one is found exactly (a false one can only lie above it).
+std::uint64_t WithoutPoint(std::uint64_t x, int& position) {
+    const std::uint64_t stops = x ^ EveryByte('.');
+    const std::uint64_t found = (stops - EveryByte(1)) & ~stops & EveryByte(0x80);
+    position = std::countr_zero(found) / 8;
+    // The bytes below the stop; all of them when there is none.
+    const std::uint64_t below = ((found & (~found + 1)) >> 7) - 1;
+    return (x & below) | ((x >> 8) & ~below);
+}
+
+struct DigitRun {
+    const char* End;
+    std::uint64_t Number;
+};
+
+// The digits from p on appended to number (number * 10 + digit each, wrapping past 19 digits),
+// and the first character that is not one, or last.
+DigitRun ReadDigits(const char* p, const char* last, std::uint64_t number) {
+    if constexpr (WordAtATime) {
+        for (;;) {
+            const auto n = static_cast<std::size_t>(std::min<std::ptrdiff_t>(last - p, 8));
+            if (n == 0)
+                return {p, number};
+            // The zeros above the n bytes are no digits.
+            const std::uint64_t x = LoadUpToEight(p, n);
+            const int count = LeadingDigits(x);
+            number = number * PowersOfTen[static_cast<std::size_t>(count)] + DigitsValue(x, count);
+            p += count;
+            if (count < 8)
+                return {p, number};
+        }
+    } else {
+        for (; p != last; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+            if (digit > 9)
+                break;
+            number = number * 10 + digit;
+        }
+        return {p, number};
     }
-    return p;
 }
 
 // ParseInteger for any trimmed text: the magnitude stops growing once it is past every int32,
 // so it cannot overflow itself however many digits follow.
-IntegerText ReadLongInteger(std::string_view text, std::int32_t& value) {
+[[gnu::cold, gnu::noinline]] IntegerText ReadLongInteger(std::string_view text,
+                                                         std::int32_t& value) {
     std::size_t i = 0;
     const bool negative = text[0] == '-';
     if (text[0] == '+' || text[0] == '-')
@@ -89,20 +144,32 @@ IntegerText ReadLongInteger(std::string_view text, std::int32_t& value) {
 
 // ParseInteger for a trimmed text that is not empty.
 IntegerText ReadInteger(std::string_view text, std::int32_t& value) {
-    const char* digits = text.data() + ((text[0] == '+' || text[0] == '-') ? 1 : 0);
-    const char* last = text.data() + text.size();
-    std::uint64_t magnitude = 0;
-    const char* end = ReadDigits(digits, last, magnitude);
-    if (end != last)
-        return IntegerText::Invalid;
-    // More digits than a std::uint64_t holds can still be a small number behind zeros.
-    if (last - digits > MaxExactDigits)
-        return ReadLongInteger(text, value);
     const bool negative = text[0] == '-';
-    const std::uint64_t limit =
-        std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-    if (magnitude > limit)
-        return IntegerText::OutOfRange;
+    const char* digits = text.data() + ((negative || text[0] == '+') ? 1 : 0);
+    const char* last = text.data() + text.size();
+    const auto n = static_cast<std::size_t>(last - digits);
+    std::uint64_t magnitude = 0;
+    if (WordAtATime && n <= 8) {
+        // A lone sign reads as 0; eight digits are always in range.
+        if (n > 0) {
+            const std::uint64_t x = LoadUpToEight(digits, n);
+            if (static_cast<std::size_t>(LeadingDigits(x)) < n)
+                return IntegerText::Invalid;
+            magnitude = DigitsValue(x, static_cast<int>(n));
+        }
+    } else {
+        const DigitRun run = ReadDigits(digits, last, 0);
+        if (run.End != last)
+            return IntegerText::Invalid;
+        // More digits than a std::uint64_t holds can still be a small number behind zeros.
+        if (last - digits > MaxExactDigits)
+            return ReadLongInteger(text, value);
+        const std::uint64_t limit =
+            std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+        if (run.Number > limit)
+            return IntegerText::OutOfRange;
+        magnitude = run.Number;
+    }
     value =
         static_cast<std::int32_t>(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
     return IntegerText::Valid;
@@ -118,7 +185,7 @@ double ScaleByDecimals(double v, int decimals) {
 
 // ParseRealText for any trimmed text: checks every character, gathers the digits and, when the
 // text is not one the exact division converts, reads the longest number at its start.
-int ReadAnyReal(std::string_view t, double& value, int decimals) {
+[[gnu::cold, gnu::noinline]] int ReadAnyReal(std::string_view t, double& value, int decimals) {
     if (t.empty() || t == "." || t == "+" || t == "-")
         return -1;
     const std::size_t first = (t[0] == '+' || t[0] == '-') ? 1 : 0;
@@ -173,35 +240,64 @@ int ReadAnyReal(std::string_view t, double& value, int decimals) {
     return 0;
 }
 
+// The digits of a decimal number as one integer (wrapping past 19 digits), how many there are
+// and how many of them follow the full stop.
+struct Mantissa {
+    std::uint64_t Digits = 0;
+    std::ptrdiff_t Count = 0;
+    std::ptrdiff_t Fraction = 0;
+    bool Point = false;
+};
+
+// ReadMantissa for more than eight characters, out of line so that the usual number's reading
+// needs no stack frame.
+[[gnu::noinline]] bool ReadLongMantissa(const char* p, const char* last, Mantissa& m) {
+    DigitRun run = ReadDigits(p, last, 0);
+    m.Count = run.End - p;
+    m.Point = run.End != last && *run.End == '.';
+    if (m.Point) {
+        const char* fraction = run.End + 1;
+        run = ReadDigits(fraction, last, run.Number);
+        m.Fraction = run.End - fraction;
+        m.Count += m.Fraction;
+    }
+    m.Digits = run.Number;
+    return run.End == last;
+}
+
+// The mantissa of [p, last) when it holds nothing but digits and at most one full stop, else
+// false. Up to eight characters are read as one word, with no branch on any one of them.
+bool ReadMantissa(const char* p, const char* last, Mantissa& m) {
+    const auto n = static_cast<std::size_t>(last - p);
+    if (!WordAtATime || n == 0 || n > 8)
+        return ReadLongMantissa(p, last, m);
+    int position = 8;
+    const std::uint64_t x = WithoutPoint(LoadUpToEight(p, n), position);
+    m.Point = static_cast<std::size_t>(position) < n;
+    m.Count = static_cast<std::ptrdiff_t>(n) - (m.Point ? 1 : 0);
+    m.Fraction = m.Point ? m.Count - position : 0;
+    m.Digits = DigitsValue(x, static_cast<int>(m.Count));
+    return LeadingDigits(x) == m.Count;
+}
+
 // ParseRealText for a trimmed text that is not empty. The usual number (an optional sign, at
 // most 19 digits around at most one full stop, nothing else) is read in one pass; its mantissa
-// of at most 2^53 and the power of ten of at most 10^22 (19 digits allow no more) are both exact
-// doubles, so the one division rounds once, correctly, as a full conversion rounds the text.
-// Every other text goes the whole way.
+// of at most 2^53 and the power of ten of at most 10^19 (19 digits allow no more) are both
+// exact doubles, so the one division rounds once, correctly, as a full conversion rounds the
+// text. Every other text goes the whole way.
 int ReadReal(std::string_view t, double& value, int decimals) {
     const char* digits = t.data() + ((t[0] == '+' || t[0] == '-') ? 1 : 0);
-    const char* last = t.data() + t.size();
-    std::uint64_t mantissa = 0;
-    const char* end = ReadDigits(digits, last, mantissa);
-    std::ptrdiff_t count = end - digits;
-    std::ptrdiff_t fraction = 0;
-    const bool point = end != last && *end == '.';
-    if (point) {
-        const char* fractionDigits = end + 1;
-        end = ReadDigits(fractionDigits, last, mantissa);
-        fraction = end - fractionDigits;
-        count += fraction;
-    }
-    if (end != last || count == 0 || count > MaxExactDigits ||
-        mantissa > (std::uint64_t(1) << 53)) {
+    Mantissa m;
+    if (!ReadMantissa(digits, t.data() + t.size(), m) || m.Count == 0 || m.Count > MaxExactDigits ||
+        m.Digits > (std::uint64_t(1) << 53)) {
         return ReadAnyReal(t, value, decimals);
     }
-    double v = static_cast<double>(mantissa);
-    if (fraction > 0)
-        v /= ExactPowersOfTen[static_cast<std::size_t>(fraction)];
+    double v = static_cast<double>(m.Digits);
+    if (m.Fraction > 0)
+        v /= ExactPowersOfTen[static_cast<std::size_t>(m.Fraction)];
     if (t[0] == '-')
         v = -v;
-    value = point ? v : ScaleByDecimals(v, decimals);
+    value = m.Point ? v : ScaleByDecimals(v, decimals);
     return 0;
 }
 
