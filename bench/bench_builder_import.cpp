@@ -172,11 +172,15 @@ const NumberTexts& Numbers(bool usual) {
 // The texts alone, as the delimited input hands them over.
 void ParseNumbers(benchmark::State& state, const NumberTexts& n) {
     for (auto _ : state) {
-        for (std::size_t i = 0; i < n.Integers.size(); ++i) {
-            benchmark::DoNotOptimize(IsIntegerText(n.Integers[i]));
-            double value = 0;
-            benchmark::DoNotOptimize(ParseRealText(n.Decimals[i], value, 0));
-            benchmark::DoNotOptimize(value);
+        // A record's fields in turn: 10 integers, then 10 decimals.
+        for (std::size_t i = 0; i + 10 <= n.Integers.size(); i += 10) {
+            for (std::size_t c = 0; c < 10; ++c)
+                benchmark::DoNotOptimize(IsIntegerText(n.Integers[i + c]));
+            for (std::size_t c = 0; c < 10; ++c) {
+                double value = 0;
+                benchmark::DoNotOptimize(ParseRealText(n.Decimals[i + c], value, 0));
+                benchmark::DoNotOptimize(value);
+            }
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n.Integers.size() * 2));

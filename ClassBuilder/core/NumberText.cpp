@@ -306,6 +306,20 @@ int ReadReal(std::string_view t, double& value, int decimals) {
 std::string_view TrimBlanks(std::string_view text) {
     std::size_t first = 0;
     std::size_t last = text.size();
+    // Fixed columns put a varying run of blanks before a number: eight at a time, the first
+    // one that is not a blank found without a branch on each.
+    if constexpr (WordAtATime) {
+        while (last - first >= 8) {
+            std::uint64_t x = 0;
+            std::memcpy(&x, text.data() + first, sizeof x);
+            const std::uint64_t other = x ^ EveryByte(' ');
+            if (other != 0) {
+                first += static_cast<std::size_t>(std::countr_zero(other) / 8);
+                break;
+            }
+            first += 8;
+        }
+    }
     while (first < last && text[first] == ' ')
         ++first;
     while (last > first && text[last - 1] == ' ')
