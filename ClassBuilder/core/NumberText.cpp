@@ -142,36 +142,47 @@ DigitRun ReadDigits(const char* p, const char* last, std::uint64_t number) {
     return IntegerText::Valid;
 }
 
+// The integer of magnitude, negative or not.
+std::int32_t SignedValue(std::uint64_t magnitude, bool negative) {
+    return static_cast<std::int32_t>(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
+}
+
+// ReadInteger for more than eight characters after the sign, out of line so that the usual
+// number's reading needs no stack frame.
+[[gnu::noinline]] IntegerText ReadManyDigits(std::string_view text, const char* digits,
+                                             std::int32_t& value) {
+    const char* last = text.data() + text.size();
+    const DigitRun run = ReadDigits(digits, last, 0);
+    if (run.End != last)
+        return IntegerText::Invalid;
+    // More digits than a std::uint64_t holds can still be a small number behind zeros.
+    if (last - digits > MaxExactDigits)
+        return ReadLongInteger(text, value);
+    const bool negative = text[0] == '-';
+    const std::uint64_t limit =
+        std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+    if (run.Number > limit)
+        return IntegerText::OutOfRange;
+    value = SignedValue(run.Number, negative);
+    return IntegerText::Valid;
+}
+
 // ParseInteger for a trimmed text that is not empty.
 IntegerText ReadInteger(std::string_view text, std::int32_t& value) {
     const bool negative = text[0] == '-';
     const char* digits = text.data() + ((negative || text[0] == '+') ? 1 : 0);
-    const char* last = text.data() + text.size();
-    const auto n = static_cast<std::size_t>(last - digits);
+    const auto n = static_cast<std::size_t>(text.data() + text.size() - digits);
+    if (!WordAtATime || n > 8)
+        return ReadManyDigits(text, digits, value);
+    // A lone sign reads as 0; eight digits are always in range.
     std::uint64_t magnitude = 0;
-    if (WordAtATime && n <= 8) {
-        // A lone sign reads as 0; eight digits are always in range.
-        if (n > 0) {
-            const std::uint64_t x = LoadUpToEight(digits, n);
-            if (static_cast<std::size_t>(LeadingDigits(x)) < n)
-                return IntegerText::Invalid;
-            magnitude = DigitsValue(x, static_cast<int>(n));
-        }
-    } else {
-        const DigitRun run = ReadDigits(digits, last, 0);
-        if (run.End != last)
+    if (n > 0) {
+        const std::uint64_t x = LoadUpToEight(digits, n);
+        if (static_cast<std::size_t>(LeadingDigits(x)) < n)
             return IntegerText::Invalid;
-        // More digits than a std::uint64_t holds can still be a small number behind zeros.
-        if (last - digits > MaxExactDigits)
-            return ReadLongInteger(text, value);
-        const std::uint64_t limit =
-            std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-        if (run.Number > limit)
-            return IntegerText::OutOfRange;
-        magnitude = run.Number;
+        magnitude = DigitsValue(x, static_cast<int>(n));
     }
-    value =
-        static_cast<std::int32_t>(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
+    value = SignedValue(magnitude, negative);
     return IntegerText::Valid;
 }
 
@@ -240,64 +251,61 @@ double ScaleByDecimals(double v, int decimals) {
     return 0;
 }
 
-// The digits of a decimal number as one integer (wrapping past 19 digits), how many there are
-// and how many of them follow the full stop.
-struct Mantissa {
-    std::uint64_t Digits = 0;
-    std::ptrdiff_t Count = 0;
-    std::ptrdiff_t Fraction = 0;
-    bool Point = false;
-};
+// The value of a decimal number read whole: mantissa of at most 2^53 and at most 19 digits, so
+// that it and the power of ten (at most 10^19) are both exact doubles and the one division
+// rounds once, correctly, as a full conversion rounds the text; without a full stop the implied
+// decimal places follow.
+double DecimalValue(std::uint64_t mantissa, std::ptrdiff_t fraction, bool point, bool negative,
+                    int decimals) {
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0)
+        v /= ExactPowersOfTen[static_cast<std::size_t>(fraction)];
+    if (negative)
+        v = -v;
+    return point ? v : ScaleByDecimals(v, decimals);
+}
 
-// ReadMantissa for more than eight characters, out of line so that the usual number's reading
-// needs no stack frame.
-[[gnu::noinline]] bool ReadLongMantissa(const char* p, const char* last, Mantissa& m) {
-    DigitRun run = ReadDigits(p, last, 0);
-    m.Count = run.End - p;
-    m.Point = run.End != last && *run.End == '.';
-    if (m.Point) {
-        const char* fraction = run.End + 1;
-        run = ReadDigits(fraction, last, run.Number);
-        m.Fraction = run.End - fraction;
-        m.Count += m.Fraction;
+// ReadReal for more than eight characters after the sign, or none, out of line so that the
+// usual number's reading needs no stack frame.
+[[gnu::noinline]] int ReadLongReal(std::string_view t, const char* digits, double& value,
+                                   int decimals) {
+    const char* last = t.data() + t.size();
+    DigitRun run = ReadDigits(digits, last, 0);
+    std::ptrdiff_t count = run.End - digits;
+    std::ptrdiff_t fraction = 0;
+    const bool point = run.End != last && *run.End == '.';
+    if (point) {
+        const char* fractionDigits = run.End + 1;
+        run = ReadDigits(fractionDigits, last, run.Number);
+        fraction = run.End - fractionDigits;
+        count += fraction;
     }
-    m.Digits = run.Number;
-    return run.End == last;
-}
-
-// The mantissa of [p, last) when it holds nothing but digits and at most one full stop, else
-// false. Up to eight characters are read as one word, with no branch on any one of them.
-bool ReadMantissa(const char* p, const char* last, Mantissa& m) {
-    const auto n = static_cast<std::size_t>(last - p);
-    if (!WordAtATime || n == 0 || n > 8)
-        return ReadLongMantissa(p, last, m);
-    int position = 8;
-    const std::uint64_t x = WithoutPoint(LoadUpToEight(p, n), position);
-    m.Point = static_cast<std::size_t>(position) < n;
-    m.Count = static_cast<std::ptrdiff_t>(n) - (m.Point ? 1 : 0);
-    m.Fraction = m.Point ? m.Count - position : 0;
-    m.Digits = DigitsValue(x, static_cast<int>(m.Count));
-    return LeadingDigits(x) == m.Count;
-}
-
-// ParseRealText for a trimmed text that is not empty. The usual number (an optional sign, at
-// most 19 digits around at most one full stop, nothing else) is read in one pass; its mantissa
-// of at most 2^53 and the power of ten of at most 10^19 (19 digits allow no more) are both
-// exact doubles, so the one division rounds once, correctly, as a full conversion rounds the
-// text. Every other text goes the whole way.
-int ReadReal(std::string_view t, double& value, int decimals) {
-    const char* digits = t.data() + ((t[0] == '+' || t[0] == '-') ? 1 : 0);
-    Mantissa m;
-    if (!ReadMantissa(digits, t.data() + t.size(), m) || m.Count == 0 || m.Count > MaxExactDigits ||
-        m.Digits > (std::uint64_t(1) << 53)) {
+    if (run.End != last || count == 0 || count > MaxExactDigits ||
+        run.Number > (std::uint64_t(1) << 53)) {
         return ReadAnyReal(t, value, decimals);
     }
-    double v = static_cast<double>(m.Digits);
-    if (m.Fraction > 0)
-        v /= ExactPowersOfTen[static_cast<std::size_t>(m.Fraction)];
-    if (t[0] == '-')
-        v = -v;
-    value = m.Point ? v : ScaleByDecimals(v, decimals);
+    value = DecimalValue(run.Number, fraction, point, t[0] == '-', decimals);
+    return 0;
+}
+
+// ParseRealText for a trimmed text that is not empty. The usual number (an optional sign, then
+// digits around at most one full stop, nothing else) is read in one pass, up to eight
+// characters as one word with no branch on any one of them; every other text goes the whole
+// way.
+int ReadReal(std::string_view t, double& value, int decimals) {
+    const char* digits = t.data() + ((t[0] == '+' || t[0] == '-') ? 1 : 0);
+    const auto n = static_cast<std::size_t>(t.data() + t.size() - digits);
+    if (!WordAtATime || n == 0 || n > 8)
+        return ReadLongReal(t, digits, value, decimals);
+    int position = 8;
+    const std::uint64_t x = WithoutPoint(LoadUpToEight(digits, n), position);
+    const bool point = static_cast<std::size_t>(position) < n;
+    const int count = static_cast<int>(n) - (point ? 1 : 0);
+    // Eight digits at most: far below 2^53.
+    if (count == 0 || LeadingDigits(x) != count)
+        return ReadAnyReal(t, value, decimals);
+    value = DecimalValue(DigitsValue(x, count), point ? count - position : 0, point, t[0] == '-',
+                         decimals);
     return 0;
 }
 
