@@ -117,6 +117,16 @@ DigitRun ReadDigits(const char* p, const char* last, std::uint64_t number) {
     }
 }
 
+// The largest magnitude an int32 of that sign holds.
+std::uint64_t MagnitudeLimit(bool negative) {
+    return std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+}
+
+// The integer of magnitude (at most MagnitudeLimit), negative or not.
+std::int32_t SignedValue(std::uint64_t magnitude, bool negative) {
+    return static_cast<std::int32_t>(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
+}
+
 // ParseInteger for any trimmed text: the magnitude stops growing once it is past every int32,
 // so it cannot overflow itself however many digits follow.
 [[gnu::cold, gnu::noinline]] IntegerText ReadLongInteger(std::string_view text,
@@ -133,18 +143,10 @@ DigitRun ReadDigits(const char* p, const char* last, std::uint64_t number) {
             return IntegerText::Invalid;
         magnitude = std::min(magnitude * 10 + digit, Beyond);
     }
-    const std::uint64_t limit =
-        std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-    if (magnitude > limit)
+    if (magnitude > MagnitudeLimit(negative))
         return IntegerText::OutOfRange;
-    value =
-        static_cast<std::int32_t>(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
+    value = SignedValue(magnitude, negative);
     return IntegerText::Valid;
-}
-
-// The integer of magnitude, negative or not.
-std::int32_t SignedValue(std::uint64_t magnitude, bool negative) {
-    return static_cast<std::int32_t>(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
 }
 
 // ReadInteger for more than eight characters after the sign, out of line so that the usual
@@ -159,9 +161,7 @@ std::int32_t SignedValue(std::uint64_t magnitude, bool negative) {
     if (last - digits > MaxExactDigits)
         return ReadLongInteger(text, value);
     const bool negative = text[0] == '-';
-    const std::uint64_t limit =
-        std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-    if (run.Number > limit)
+    if (run.Number > MagnitudeLimit(negative))
         return IntegerText::OutOfRange;
     value = SignedValue(run.Number, negative);
     return IntegerText::Valid;
