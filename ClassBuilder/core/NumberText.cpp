@@ -117,6 +117,22 @@ DigitRun ReadDigits(const char* p, const char* last, std::uint64_t number) {
     }
 }
 
+// The 9 to 16 characters at p as two words: the first eight, and the rest with zeros above
+// them.
+void LoadNineToSixteen(const char* p, std::size_t n, std::uint64_t& first, std::uint64_t& second) {
+    std::memcpy(&first, p, sizeof first);
+    second = LoadUpToEight(p + 8, n - 8);
+}
+
+// The value of 8 + rest digit bytes in two words, or false when they are not all digits.
+bool TwoWordsValue(std::uint64_t first, std::uint64_t second, int rest, std::uint64_t& value) {
+    if (LeadingDigits(first) != 8 || LeadingDigits(second) != rest)
+        return false;
+    value = DigitsValue(first, 8) * PowersOfTen[static_cast<std::size_t>(rest)] +
+            DigitsValue(second, rest);
+    return true;
+}
+
 // The largest magnitude an int32 of that sign holds.
 std::uint64_t MagnitudeLimit(bool negative) {
     return std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
@@ -154,6 +170,19 @@ std::int32_t SignedValue(std::uint64_t magnitude, bool negative) {
 [[gnu::noinline]] IntegerText ReadManyDigits(std::string_view text, const char* digits,
                                              std::int32_t& value) {
     const char* last = text.data() + text.size();
+    const auto n = static_cast<std::size_t>(last - digits);
+    if (WordAtATime && n <= 16) {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        LoadNineToSixteen(digits, n, first, second);
+        std::uint64_t magnitude = 0;
+        if (!TwoWordsValue(first, second, static_cast<int>(n) - 8, magnitude))
+            return IntegerText::Invalid;
+        if (magnitude > MagnitudeLimit(text[0] == '-'))
+            return IntegerText::OutOfRange;
+        value = SignedValue(magnitude, text[0] == '-');
+        return IntegerText::Valid;
+    }
     const DigitRun run = ReadDigits(digits, last, 0);
     if (run.End != last)
         return IntegerText::Invalid;
@@ -270,6 +299,31 @@ double DecimalValue(std::uint64_t mantissa, std::ptrdiff_t fraction, bool point,
 [[gnu::noinline]] int ReadLongReal(std::string_view t, const char* digits, double& value,
                                    int decimals) {
     const char* last = t.data() + t.size();
+    const auto n = static_cast<std::size_t>(last - digits);
+    if (WordAtATime && n >= 9 && n <= 16) {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        LoadNineToSixteen(digits, n, first, second);
+        // The full stop taken out of whichever word holds it, the words joined again.
+        int position = 8;
+        const std::uint64_t firstWithout = WithoutPoint(first, position);
+        if (position < 8) {
+            first = firstWithout | (second << 56);
+            second >>= 8;
+        } else {
+            second = WithoutPoint(second, position);
+            position += 8;
+        }
+        const bool point = static_cast<std::size_t>(position) < n;
+        const int count = static_cast<int>(n) - (point ? 1 : 0);
+        std::uint64_t mantissa = 0;
+        if (!TwoWordsValue(first, second, count - 8, mantissa) ||
+            mantissa > (std::uint64_t(1) << 53)) {
+            return ReadAnyReal(t, value, decimals);
+        }
+        value = DecimalValue(mantissa, point ? count - position : 0, point, t[0] == '-', decimals);
+        return 0;
+    }
     DigitRun run = ReadDigits(digits, last, 0);
     std::ptrdiff_t count = run.End - digits;
     std::ptrdiff_t fraction = 0;
