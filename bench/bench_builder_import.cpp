@@ -4,7 +4,7 @@
 // records written as the rendering hands them over (the profile scan is not included; the whole
 // process with it is bench/compare_import.sh); the same file read with quoted fields; and from
 // the same values in fixed columns, where only the records are written. Reported as bytes of
-// input per second.
+// input per second. Then the numeric fields' parsing alone, as the writer reads each record.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,10 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/Builder.h"
 #include "ClassBuilder/core/FieldScanner.h"
+#include "ClassBuilder/core/ImportFlat.h"
 #include "ClassBuilder/core/ImportJob.h"
+#include "ClassBuilder/core/NumberText.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/SilentProgress.h"
 
@@ -213,6 +216,121 @@ const bool FieldScansRegistered = [] {
     }
     return true;
 }();
+
+// Numbers as fields hold them. usual: the values of the file above (integers below 100000,
+// decimals with 2 places); long: 10-digit integers and decimals of 8 + 7 digits.
+struct NumberTexts {
+    std::vector<std::string> Integers;
+    std::vector<std::string> Decimals;
+    std::uint64_t Bytes = 0;
+};
+
+NumberTexts MakeNumberTexts(bool usual) {
+    NumberTexts n;
+    std::uint32_t state = 1;
+    auto next = [&state] {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7FFF;
+    };
+    char text[64];
+    for (int i = 0; i < 1000000; ++i) {
+        if (usual)
+            std::snprintf(text, sizeof text, "%u", next() % 100000);
+        else
+            std::snprintf(text, sizeof text, "%u%05u", 10000 + next(), next());
+        n.Integers.push_back(text);
+        if (usual) {
+            std::snprintf(text, sizeof text, "%u.%02u", next() % 10000, next() % 100);
+        } else {
+            std::snprintf(text, sizeof text, "%u%04u.%03u%04u", 1000 + next(), next() % 10000,
+                          next() % 1000, next() % 10000);
+        }
+        n.Decimals.push_back(text);
+        n.Bytes += n.Integers.back().size() + n.Decimals.back().size();
+    }
+    return n;
+}
+
+const NumberTexts& Numbers(bool usual) {
+    static const NumberTexts usualTexts = MakeNumberTexts(true);
+    static const NumberTexts longTexts = MakeNumberTexts(false);
+    return usual ? usualTexts : longTexts;
+}
+
+// The texts alone, as the delimited input hands them over.
+void ParseNumbers(benchmark::State& state, const NumberTexts& n) {
+    for (auto _ : state) {
+        // A record's fields in turn: 10 integers, then 10 decimals.
+        for (std::size_t i = 0; i + 10 <= n.Integers.size(); i += 10) {
+            for (std::size_t c = 0; c < 10; ++c)
+                benchmark::DoNotOptimize(IsIntegerText(n.Integers[i + c]));
+            for (std::size_t c = 0; c < 10; ++c) {
+                double value = 0;
+                benchmark::DoNotOptimize(ParseRealText(n.Decimals[i + c], value, 0));
+                benchmark::DoNotOptimize(value);
+            }
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n.Integers.size() * 2));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n.Bytes));
+}
+
+void BM_ParseUsualNumbers(benchmark::State& state) {
+    ParseNumbers(state, Numbers(true));
+}
+BENCHMARK(BM_ParseUsualNumbers)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLongNumbers(benchmark::State& state) {
+    ParseNumbers(state, Numbers(false));
+}
+BENCHMARK(BM_ParseLongNumbers)->Unit(benchmark::kMillisecond);
+
+// The same numbers through the writer's getters, 10 integers and 10 decimals a line, each
+// right-aligned in its own columns (blanks before every value).
+void ReadNumberFields(benchmark::State& state, const NumberTexts& n, int width) {
+    BuildLayout layout;
+    for (int c = 0; c < 20; ++c) {
+        BuildVariable& v = layout.Variables[static_cast<std::size_t>(layout.VariableCount++)];
+        v.Type = c < 10 ? TYPE_INTEGER : TYPE_DECIMAL;
+        v.BeginOffset = c * width;
+        v.EndOffset = (c + 1) * width;
+    }
+    std::vector<std::string> lines;
+    const auto field = [width](const std::string& text) {
+        return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+    };
+    for (std::size_t i = 0; i + 10 <= n.Integers.size(); i += 10) {
+        std::string line;
+        for (std::size_t c = 0; c < 10; ++c)
+            line += field(n.Integers[i + c]);
+        for (std::size_t c = 0; c < 10; ++c)
+            line += field(n.Decimals[i + c]);
+        lines.push_back(std::move(line));
+    }
+    ImportFlat flat("unused.ydf", layout, "unused.txt");
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            flat.SetCurrentLine(line);
+            char status = 0;
+            for (int k = 0; k < 10; ++k)
+                benchmark::DoNotOptimize(flat.GetIntField(k, status));
+            for (int k = 10; k < 20; ++k)
+                benchmark::DoNotOptimize(flat.GetRealField(k, status));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size() * 20));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n.Bytes));
+}
+
+void BM_ReadUsualNumberFields(benchmark::State& state) {
+    ReadNumberFields(state, Numbers(true), 8);
+}
+BENCHMARK(BM_ReadUsualNumberFields)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLongNumberFields(benchmark::State& state) {
+    ReadNumberFields(state, Numbers(false), 20);
+}
+BENCHMARK(BM_ReadLongNumberFields)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,16 +1,13 @@
 #include "ClassBuilder/core/ImportFlat.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 #include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/LineReader.h"
+#include "ClassBuilder/core/NumberText.h"
 #include "ClassBuilder/core/RawChunks.h"
 #include "classlib/base/Options.h"
 #include "classlib/base/OrderedChunks.h"
@@ -24,53 +21,6 @@
 
 namespace {
 
-enum class IntegerText { Valid, Invalid, OutOfRange };
-
-constexpr bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && text[first] == ' ')
-        ++first;
-    while (last > first && text[last - 1] == ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
-IntegerText ParseInteger(std::string_view text, std::int32_t& value) {
-    text = TrimBlanks(text);
-    if (text.empty())
-        return IntegerText::Invalid;
-    std::size_t i = 0;
-    const bool negative = text[0] == '-';
-    if (text[0] == '+' || text[0] == '-')
-        i = 1;
-    // The magnitude stops growing once it is past every int32, so it cannot overflow itself.
-    constexpr std::uint64_t Beyond = std::uint64_t(std::numeric_limits<std::int32_t>::max()) + 2;
-    std::uint64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned('0');
-        if (digit > 9)
-            return IntegerText::Invalid;
-        magnitude = std::min(magnitude * 10 + digit, Beyond);
-    }
-    const std::uint64_t limit =
-        std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-    if (magnitude > limit)
-        return IntegerText::OutOfRange;
-    value =
-        static_cast<std::int32_t>(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
-    return IntegerText::Valid;
-}
-
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 struct Kept {
     int Index;     // layout record
     int Letter;    // 'I', 'R' or 'C'
@@ -79,74 +29,6 @@ struct Kept {
 };
 
 }  // namespace
-
-int IsIntegerText(std::string_view text) {
-    std::int32_t ignored = 0;
-    return ParseInteger(text, ignored) == IntegerText::Invalid ? -1 : 0;
-}
-
-int ParseRealText(std::string_view text, double& value, int decimals) {
-    const std::string_view t = TrimBlanks(text);
-    if (t.empty() || t == "." || t == "+" || t == "-")
-        return -1;
-    // One pass checks the characters and gathers the digits; a text of at most 2^53 as digits
-    // with at most 22 after the point converts exactly by one division (both operands are
-    // exact, so the quotient is rounded once, as a full conversion rounds it).
-    const std::size_t first = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = 0;
-    int points = 0;
-    bool innerSign = false;
-    for (std::size_t i = first; i < t.size(); ++i) {
-        const char c = t[i];
-        const unsigned digit = static_cast<unsigned char>(c) - unsigned('0');
-        if (digit <= 9) {
-            if (digits < 19)
-                mantissa = mantissa * 10 + digit;
-            ++digits;
-            fraction += points;
-        } else if (c == '.') {
-            if (++points > 1)
-                return -1;
-        } else if (c == '+' || c == '-') {
-            innerSign = true;
-        } else {
-            return -1;
-        }
-    }
-    double v = 0.0;
-    if (!innerSign && digits > 0 && digits <= 19 && mantissa <= (std::uint64_t(1) << 53) &&
-        fraction < int(ExactPowersOfTen.size())) {
-        v = static_cast<double>(mantissa);
-        if (fraction > 0)
-            v /= ExactPowersOfTen[static_cast<std::size_t>(fraction)];
-        if (t[0] == '-')
-            v = -v;
-    } else {
-        // The longest number at the start, as strtod reads it: "1-2" is 1, "-." and "+-5" 0.
-        std::string_view number = t;
-        if (number[0] == '+')
-            number.remove_prefix(1);
-        if (!number.empty() && number[0] != '+' && !(t[0] == '+' && number[0] == '-')) {
-            auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-            (void)ptr;
-            if (ec == std::errc::invalid_argument) {
-                v = 0.0;
-            } else if (ec == std::errc::result_out_of_range) {
-                v = std::strtod(std::string(number).c_str(), nullptr);
-                if (!std::isfinite(v))
-                    return -1;
-            }
-        }
-    }
-    if (points == 0) {
-        for (int d = 0; d < decimals && d < 400; ++d)
-            v /= 10;
-    }
-    value = v;
-    return 0;
-}
 
 ImportFlat::ImportFlat(std::string miningFileName, const BuildLayout& layout,
                        std::string inputFileName)
@@ -179,32 +61,15 @@ std::string_view ImportFlat::FieldText(int k) const {
 }
 
 std::int32_t ImportFlat::GetIntField(int k, char& status) const {
-    const std::string_view text = TrimBlanks(FieldText(k));
-    if (text.empty()) {
-        status = 'M';
-        return 0;
-    }
     std::int32_t value = 0;
-    if (ParseInteger(text, value) != IntegerText::Valid) {
-        status = 'I';
-        return 0;
-    }
-    status = 'G';
+    status = IntegerFieldValue(FieldText(k), value);
     return value;
 }
 
 double ImportFlat::GetRealField(int k, char& status) const {
-    const std::string_view text = TrimBlanks(FieldText(k));
-    if (text.empty()) {
-        status = 'M';
-        return 0.0;
-    }
     double value = 0.0;
-    if (ParseRealText(text, value, Layout_.Variables[static_cast<std::size_t>(k)].Decimals) != 0) {
-        status = 'I';
-        return 0.0;
-    }
-    status = 'G';
+    status = RealFieldValue(FieldText(k), value,
+                            Layout_.Variables[static_cast<std::size_t>(k)].Decimals);
     return value;
 }
 

@@ -107,13 +107,3 @@ class ImportFlat {
     int LinesWritten_ = 0;
     ImportCounts Counts_;
 };
-
-// 0 when text, blanks removed at both ends, is an optional sign and nothing but decimal digits
-// (a lone sign included), else -1.
-int IsIntegerText(std::string_view text);
-// 0 with value for a decimal number: blanks at both ends removed, an optional sign, then digits,
-// signs and at most one full stop (the value is the longest number at the start, so "1-2"
-// reads as 1); without a full stop the value is divided by 10 once per implied decimal place.
-// -1 for an empty text, a lone sign or full stop, any other character, or a value beyond the
-// range of a double.
-int ParseRealText(std::string_view text, double& value, int decimals);

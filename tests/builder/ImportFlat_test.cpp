@@ -168,16 +168,6 @@ TEST(FieldGetters, StatusAndValueOfEachKind) {
     EXPECT_EQ(status, 'G');
 }
 
-TEST(ParseRealText, BeyondTheRangeOfADoubleIsInvalid) {
-    double v = 7;
-    EXPECT_EQ(ParseRealText(std::string(400, '9'), v, 0), -1);
-    EXPECT_EQ(ParseRealText("0." + std::string(400, '0') + "1", v, 0), 0);
-    EXPECT_EQ(v, 0.0);
-    EXPECT_EQ(IsIntegerText(" +12 "), 0);
-    EXPECT_EQ(IsIntegerText("1.0"), -1);
-    EXPECT_EQ(IsIntegerText("  "), -1);
-}
-
 TEST(CreateImportFile, CharacterFieldSkipAndClusterStatus) {
     WriterRun run;
     AddVar(run.Layout, "Gone", TYPE_SKIP, 0, 5);
