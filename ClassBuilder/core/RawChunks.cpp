@@ -8,7 +8,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "ClassBuilder/core/BuildTokens.h"
@@ -17,6 +17,62 @@ namespace {
 
 // A line running on past the end of its piece is read on in steps of this size.
 constexpr std::size_t READ_ON_BYTES = 64 * 1024;
+
+constexpr std::size_t NOT_PLAIN = std::size_t(-1);
+
+// PlainText over whole blocks of 32 (64) bytes: NOT_PLAIN at the first block holding a byte below
+// the blank other than a tab or line feed, or DEL; else where the blocks end. Bytes of 128 and
+// above are text. The unsigned maximum with 31 equals 31 exactly for the bytes up to 31.
+#if defined(__SSE2__)
+inline __m128i Unplain(__m128i v) {
+    const __m128i top = _mm_set1_epi8(31);
+    __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(v, top), top);
+    low = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), low);
+    low = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), low);
+    return _mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
+}
+
+std::size_t PlainBlocks(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32) {
+        const auto* p = reinterpret_cast<const __m128i*>(text.data() + i);
+        const __m128i bad =
+            _mm_or_si128(Unplain(_mm_loadu_si128(p)), Unplain(_mm_loadu_si128(p + 1)));
+        if (_mm_movemask_epi8(bad) != 0)
+            return NOT_PLAIN;
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) std::size_t PlainBlocksAvx2(std::string_view text) {
+    const __m256i top = _mm256_set1_epi8(31);
+    const __m256i tab = _mm256_set1_epi8('\t');
+    const __m256i feed = _mm256_set1_epi8('\n');
+    const __m256i del = _mm256_set1_epi8(127);
+    std::size_t i = 0;
+    for (; i + 64 <= text.size(); i += 64) {
+        __m256i bad = _mm256_setzero_si256();
+        for (int half = 0; half < 2; ++half) {
+            const __m256i v =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + i + 32 * half));
+            __m256i low = _mm256_cmpeq_epi8(_mm256_max_epu8(v, top), top);
+            low = _mm256_andnot_si256(_mm256_cmpeq_epi8(v, tab), low);
+            low = _mm256_andnot_si256(_mm256_cmpeq_epi8(v, feed), low);
+            bad = _mm256_or_si256(bad, _mm256_or_si256(low, _mm256_cmpeq_epi8(v, del)));
+        }
+        if (!_mm256_testz_si256(bad, bad))
+            return NOT_PLAIN;
+    }
+    return i;
+}
+#else
+std::size_t PlainBlocks(std::string_view) {
+    return 0;
+}
+std::size_t PlainBlocksAvx2(std::string_view) {
+    return 0;
+}
+#endif
 
 }  // namespace
 
@@ -142,20 +198,13 @@ bool RawChunks::NextLine(std::string_view& text, std::string_view& line) {
 }
 
 bool RawChunks::PlainText(std::string_view text) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        // Signed: bytes of 128 and above are negative, and text.
-        __m128i low = _mm_andnot_si128(_mm_cmplt_epi8(v, zero), _mm_cmplt_epi8(v, space));
-        low = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), low);
-        low = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), low);
-        if (_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(127)))) != 0)
-            return false;
-    }
-#endif
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    std::size_t i = avx2 ? PlainBlocksAvx2(text) : PlainBlocks(text);
+    if (i == NOT_PLAIN)
+        return false;
     for (; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if ((c < ' ' && c != '\t' && c != '\n') || c == 127)

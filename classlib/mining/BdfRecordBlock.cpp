@@ -1,44 +1,10 @@
 #include "classlib/mining/BdfRecordBlock.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-std::uint8_t* BdfRecordBlock::Reserve(std::size_t count) {
-    if (Used_ + count > Buffer_.size())
-        Buffer_.resize(std::max({Used_ + count, 2 * Buffer_.size(), std::size_t(1) << 16}));
-    std::uint8_t* at = Buffer_.data() + Used_;
-    Used_ += count;
-    return at;
-}
-
-void BdfRecordBlock::AppendTail(char status) {
-    std::uint8_t* at = Reserve(2);
-    at[0] = static_cast<std::uint8_t>(status);
-    at[1] = ' ';
-}
-
-void BdfRecordBlock::BeginRecord(char lineStatus) {
-    RecordStart_ = Used_;
-    AppendTail(lineStatus);
-}
-
-void BdfRecordBlock::PutInt(std::int32_t value, char status) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    std::uint8_t* at = Reserve(6);
-    for (int i = 0; i < 4; ++i)
-        at[i] = std::uint8_t(bits >> (8 * i));
-    at[4] = static_cast<std::uint8_t>(status);
-    at[5] = ' ';
-}
-
-void BdfRecordBlock::PutReal(double value, char status) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    std::uint8_t* at = Reserve(10);
-    for (int i = 0; i < 8; ++i)
-        at[i] = std::uint8_t(bits >> (8 * i));
-    at[8] = static_cast<std::uint8_t>(status);
-    at[9] = ' ';
+void BdfRecordBlock::Grow(std::size_t count) {
+    Buffer_.resize(std::max({Used_ + count, 2 * Buffer_.size(), std::size_t(1) << 16}));
 }
 
 void BdfRecordBlock::PutChar(std::string_view text, int length, char status) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,9 +13,27 @@
 // blocks of its own. The buffer only grows, so a block used again allocates nothing.
 class BdfRecordBlock {
   public:
-    void BeginRecord(char lineStatus = ' ');
-    void PutInt(std::int32_t value, char status);
-    void PutReal(double value, char status);
+    // Inline: an import composes every value of every record here.
+    void BeginRecord(char lineStatus = ' ') {
+        RecordStart_ = Used_;
+        AppendTail(lineStatus);
+    }
+    void PutInt(std::int32_t value, char status) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        std::uint8_t* at = Reserve(6);
+        for (int i = 0; i < 4; ++i)
+            at[i] = std::uint8_t(bits >> (8 * i));
+        at[4] = static_cast<std::uint8_t>(status);
+        at[5] = ' ';
+    }
+    void PutReal(double value, char status) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        std::uint8_t* at = Reserve(10);
+        for (int i = 0; i < 8; ++i)
+            at[i] = std::uint8_t(bits >> (8 * i));
+        at[8] = static_cast<std::uint8_t>(status);
+        at[9] = ' ';
+    }
     // Exactly length bytes: the text cut to length - 1 characters and zero bytes after it.
     void PutChar(std::string_view text, int length, char status);
     // The record begun last is finished; its length.
@@ -36,8 +55,20 @@ class BdfRecordBlock {
     void Clear();
 
   private:
-    std::uint8_t* Reserve(std::size_t count);
-    void AppendTail(char status);
+    // count more bytes at the end; the buffer grows out of line.
+    std::uint8_t* Reserve(std::size_t count) {
+        if (Used_ + count > Buffer_.size())
+            Grow(count);
+        std::uint8_t* at = Buffer_.data() + Used_;
+        Used_ += count;
+        return at;
+    }
+    void Grow(std::size_t count);
+    void AppendTail(char status) {
+        std::uint8_t* at = Reserve(2);
+        at[0] = static_cast<std::uint8_t>(status);
+        at[1] = ' ';
+    }
 
     std::vector<std::uint8_t> Buffer_;
     std::size_t Used_ = 0;

@@ -232,9 +232,9 @@ TEST(RawChunks, PlainTextOnlyWithoutControlCharacters) {
         {"\x7F", false},
         {"", true},
     };
-    // At every place of the 16-byte steps and after them.
+    // At every place of the 16-, 32- and 64-byte steps and after them.
     for (const auto& c : cases) {
-        for (std::size_t before = 0; before < 20; ++before) {
+        for (std::size_t before = 0; before < 70; ++before) {
             const std::string text = std::string(before, 'x') + c.Text + std::string(5, 'y');
             EXPECT_EQ(RawChunks::PlainText(text), c.Plain) << before << " + " << c.Text;
         }
