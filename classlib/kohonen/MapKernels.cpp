@@ -133,28 +133,35 @@ template <typename V>
         rows = 1;
     }
     double smallest = first;
-    V lanes[2];
-    for (int lane = 0; lane < Width; ++lane) {
-        lanes[0][lane] = first;
-        lanes[1][lane] = first;
-    }
+    // Two running minimums, kept in registers (a pair indexed by position would live in
+    // memory); which values each takes does not matter.
+    V low;
+    for (int lane = 0; lane < Width; ++lane)
+        low[lane] = first;
+    V high = low;
     for (int row = 0; row < rows; ++row) {
         const double* rowValues = values + static_cast<long>(row) * stride;
         int col = 0;
+        for (; col + 2 * Width <= cols; col += 2 * Width) {
+            V v;
+            V w;
+            Load(v, rowValues + col);
+            Load(w, rowValues + col + Width);
+            low = v < low ? v : low;
+            high = w < high ? w : high;
+        }
         for (; col + Width <= cols; col += Width) {
             V v;
             Load(v, rowValues + col);
-            V& lane = lanes[(col / Width) % 2];
-            lane = v < lane ? v : lane;
+            low = v < low ? v : low;
         }
         for (; col < cols; ++col) {
             smallest = rowValues[col] < smallest ? rowValues[col] : smallest;
         }
     }
-    for (int k = 0; k < 2; ++k) {
-        for (int lane = 0; lane < Width; ++lane) {
-            smallest = lanes[k][lane] < smallest ? lanes[k][lane] : smallest;
-        }
+    for (int lane = 0; lane < Width; ++lane) {
+        smallest = low[lane] < smallest ? low[lane] : smallest;
+        smallest = high[lane] < smallest ? high[lane] : smallest;
     }
     if (!(smallest < first))
         return 0;
