@@ -76,6 +76,7 @@ template <typename V, typename M>
         M inRange[Parts] = {};
         M owesDifference[Parts] = {};
         bool anyOwed = false;
+        bool allOwed = true;  // every lane in range and owing: nothing to blend
         for (int p = 0; p < Parts; ++p) {
             for (int lane = 0; lane < Width; ++lane) {
                 const int cell = base + p * Width + lane;
@@ -84,6 +85,7 @@ template <typename V, typename M>
                 inRange[p][lane] = in ? -1 : 0;
                 owesDifference[p][lane] = owed ? -1 : 0;
                 anyOwed = anyOwed || owed;
+                allOwed = allOwed && owed;
             }
         }
         double* w = weights + block * blockStride;
@@ -91,7 +93,18 @@ template <typename V, typename M>
         // One pass over the inputs: a weight's difference is taken before it moves.
         const int owedCount = anyOwed ? pendingCount : 0;
         const int count = inputCount > owedCount ? inputCount : owedCount;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; allOwed && i < count; ++i) {
+            for (int p = 0; p < Parts; ++p) {
+                const long at = static_cast<long>(i) * CELL_BLOCK + p * Width;
+                V weight;
+                Load(weight, w + at);
+                if (i < owedCount)
+                    Store(d + at, weight - pendingInputs[i]);
+                if (i < inputCount)
+                    Store(w + at, weight + rate * (inputs[i] - weight));
+            }
+        }
+        for (int i = 0; !allOwed && i < count; ++i) {
             for (int p = 0; p < Parts; ++p) {
                 const long at = static_cast<long>(i) * CELL_BLOCK + p * Width;
                 V weight;
