@@ -71,13 +71,22 @@ template <typename V, typename M>
     constexpr int Width = sizeof(V) / sizeof(double);
     constexpr int Parts = CELL_BLOCK / Width;
     const long blockStride = static_cast<long>(capacity) * CELL_BLOCK;
+    static_assert(CELL_BLOCK == sizeof(std::uint64_t), "one pending flag a byte, a block a word");
     for (int block = first / CELL_BLOCK; block <= last / CELL_BLOCK; ++block) {
         const int base = block * CELL_BLOCK;
+        // A block inside the run whose every flag is set -- each block of a training step's
+        // square but those at its ends -- needs no lane masks.
+        bool allOwed = false;
+        if (base >= first && base + CELL_BLOCK - 1 <= last) {
+            std::uint64_t flags = 0;
+            std::memcpy(&flags, pending + base, sizeof flags);
+            constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+            allOwed = ((flags - Ones) & ~flags & (Ones << 7)) == 0;  // no flag byte is zero
+        }
         M inRange[Parts] = {};
         M owesDifference[Parts] = {};
-        bool anyOwed = false;
-        bool allOwed = true;  // every lane in range and owing: nothing to blend
-        for (int p = 0; p < Parts; ++p) {
+        bool anyOwed = allOwed;
+        for (int p = 0; p < Parts && !allOwed; ++p) {
             for (int lane = 0; lane < Width; ++lane) {
                 const int cell = base + p * Width + lane;
                 const bool in = cell >= first && cell <= last;
@@ -85,7 +94,6 @@ template <typename V, typename M>
                 inRange[p][lane] = in ? -1 : 0;
                 owesDifference[p][lane] = owed ? -1 : 0;
                 anyOwed = anyOwed || owed;
-                allOwed = allOwed && owed;
             }
         }
         double* w = weights + block * blockStride;
@@ -122,7 +130,9 @@ template <typename V, typename M>
                 }
             }
         }
-        if (anyOwed) {
+        if (allOwed) {
+            std::memset(pending + base, 0, CELL_BLOCK);
+        } else if (anyOwed) {
             for (int cell = base < first ? first : base; cell <= last && cell < base + CELL_BLOCK;
                  ++cell) {
                 pending[cell] = 0;
