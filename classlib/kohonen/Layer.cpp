@@ -563,6 +563,11 @@ void Layer::UpdateNeighborhood(int row, int col) {
     const int lastCol = std::min(col + radius, Side_ - 1);
     const int firstCol = std::max(0, col - radius);
     for (int r = std::max(0, row - radius); r <= lastRow; ++r) {
+        // A row that lies on the neurons is one run of cells, without RCToInt's checks.
+        if (firstCol <= lastCol && r * Side_ + lastCol <= NeuronCount_ - 1) {
+            AdjustCells(r * Side_ + firstCol, r * Side_ + lastCol);
+            continue;
+        }
         int first = -1;
         int last = -1;
         for (int c = firstCol; c <= lastCol; ++c) {

@@ -71,12 +71,22 @@ template <typename V, typename M>
     constexpr int Width = sizeof(V) / sizeof(double);
     constexpr int Parts = CELL_BLOCK / Width;
     const long blockStride = static_cast<long>(capacity) * CELL_BLOCK;
+    static_assert(CELL_BLOCK == sizeof(std::uint64_t), "one pending flag a byte, a block a word");
     for (int block = first / CELL_BLOCK; block <= last / CELL_BLOCK; ++block) {
         const int base = block * CELL_BLOCK;
+        // A block inside the run whose every flag is set -- each block of a training step's
+        // square but those at its ends -- needs no lane masks.
+        bool allOwed = false;
+        if (base >= first && base + CELL_BLOCK - 1 <= last) {
+            std::uint64_t flags = 0;
+            std::memcpy(&flags, pending + base, sizeof flags);
+            constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+            allOwed = ((flags - Ones) & ~flags & (Ones << 7)) == 0;  // no flag byte is zero
+        }
         M inRange[Parts] = {};
         M owesDifference[Parts] = {};
-        bool anyOwed = false;
-        for (int p = 0; p < Parts; ++p) {
+        bool anyOwed = allOwed;
+        for (int p = 0; p < Parts && !allOwed; ++p) {
             for (int lane = 0; lane < Width; ++lane) {
                 const int cell = base + p * Width + lane;
                 const bool in = cell >= first && cell <= last;
@@ -91,7 +101,18 @@ template <typename V, typename M>
         // One pass over the inputs: a weight's difference is taken before it moves.
         const int owedCount = anyOwed ? pendingCount : 0;
         const int count = inputCount > owedCount ? inputCount : owedCount;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; allOwed && i < count; ++i) {
+            for (int p = 0; p < Parts; ++p) {
+                const long at = static_cast<long>(i) * CELL_BLOCK + p * Width;
+                V weight;
+                Load(weight, w + at);
+                if (i < owedCount)
+                    Store(d + at, weight - pendingInputs[i]);
+                if (i < inputCount)
+                    Store(w + at, weight + rate * (inputs[i] - weight));
+            }
+        }
+        for (int i = 0; !allOwed && i < count; ++i) {
             for (int p = 0; p < Parts; ++p) {
                 const long at = static_cast<long>(i) * CELL_BLOCK + p * Width;
                 V weight;
@@ -109,7 +130,9 @@ template <typename V, typename M>
                 }
             }
         }
-        if (anyOwed) {
+        if (allOwed) {
+            std::memset(pending + base, 0, CELL_BLOCK);
+        } else if (anyOwed) {
             for (int cell = base < first ? first : base; cell <= last && cell < base + CELL_BLOCK;
                  ++cell) {
                 pending[cell] = 0;
@@ -133,28 +156,35 @@ template <typename V>
         rows = 1;
     }
     double smallest = first;
-    V lanes[2];
-    for (int lane = 0; lane < Width; ++lane) {
-        lanes[0][lane] = first;
-        lanes[1][lane] = first;
-    }
+    // Two running minimums, kept in registers (a pair indexed by position would live in
+    // memory); which values each takes does not matter.
+    V low;
+    for (int lane = 0; lane < Width; ++lane)
+        low[lane] = first;
+    V high = low;
     for (int row = 0; row < rows; ++row) {
         const double* rowValues = values + static_cast<long>(row) * stride;
         int col = 0;
+        for (; col + 2 * Width <= cols; col += 2 * Width) {
+            V v;
+            V w;
+            Load(v, rowValues + col);
+            Load(w, rowValues + col + Width);
+            low = v < low ? v : low;
+            high = w < high ? w : high;
+        }
         for (; col + Width <= cols; col += Width) {
             V v;
             Load(v, rowValues + col);
-            V& lane = lanes[(col / Width) % 2];
-            lane = v < lane ? v : lane;
+            low = v < low ? v : low;
         }
         for (; col < cols; ++col) {
             smallest = rowValues[col] < smallest ? rowValues[col] : smallest;
         }
     }
-    for (int k = 0; k < 2; ++k) {
-        for (int lane = 0; lane < Width; ++lane) {
-            smallest = lanes[k][lane] < smallest ? lanes[k][lane] : smallest;
-        }
+    for (int lane = 0; lane < Width; ++lane) {
+        smallest = low[lane] < smallest ? low[lane] : smallest;
+        smallest = high[lane] < smallest ? high[lane] : smallest;
     }
     if (!(smallest < first))
         return 0;

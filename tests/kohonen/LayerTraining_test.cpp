@@ -291,6 +291,25 @@ TEST_F(Training, SquareNeighbourhoodIsClippedAtTheEdge) {
     }
 }
 
+// A map one cell short of its square: the rows that lie on the neurons move as a run, the row
+// that reaches past the last neuron still skips the missing cell and says so.
+TEST(ShortMapTraining, TheMissingCellIsSkippedAndLogged) {
+    Sandbox box;
+    Layer map("Kohonen");
+    map.CreateNeurons(KOHONEN_LAYER, 99);  // side 10, cell 99 missing
+    map.SetMatrixInfo(10, 9);
+    map.SetLayerOption("TOTALITERATIONS", "10");
+    map.SetLayerOption("NEIGHBORHOOD", "1");
+    Select(map, 88);
+    ASSERT_EQ(map.Train(), 0);
+    EXPECT_EQ(CellsInNeighbourhood(map), 8);
+    for (int cell : {77, 79, 87, 89, 97, 98}) {
+        EXPECT_EQ(dynamic_cast<NeuronKohonen&>(*map.GetNeuron(cell)).GetNeighborhoodCount(), 1)
+            << cell;
+    }
+    EXPECT_EQ(box.LogText(), "Layer::RCToInt() - Index (99) > NeuronCount (99). R: 9  C: 9\n");
+}
+
 TEST_F(Training, RateFallsLinearlyOverTotalIterations) {
     Select(*Map, 0);
     Map->Train();

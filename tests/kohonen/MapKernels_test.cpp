@@ -80,7 +80,11 @@ TEST(MapKernels, DistancesMatchThePlainLoopBitForBit) {
 TEST(MapKernels, AdjustMatchesThePlainLoopBitForBit) {
     std::mt19937 random(5);
     std::uniform_real_distribution<double> value(-1.0, 1.0);
+    bool allPending = false;
     for (const Shape& shape : Shapes()) {
+        // Every other shape as a training step finds it: every cell's differences pending over
+        // all its inputs, so whole blocks owe theirs.
+        allPending = !allPending;
         std::vector<double> weights(StoreSize(shape.Cells, shape.Capacity));
         for (double& w : weights)
             w = value(random);
@@ -95,14 +99,14 @@ TEST(MapKernels, AdjustMatchesThePlainLoopBitForBit) {
             x = value(random);
         std::vector<std::uint8_t> pending(static_cast<std::size_t>(shape.Cells));
         for (auto& p : pending)
-            p = random() % 2;
+            p = allPending ? 1 : random() % 2;
         std::uniform_int_distribution<int> cell(0, shape.Cells - 1);
         int first = cell(random);
         int last = cell(random);
         if (first > last)
             std::swap(first, last);
         const double rate = value(random);
-        const int pendingCount = std::max(1, shape.Inputs - 1);
+        const int pendingCount = allPending ? shape.Inputs : std::max(1, shape.Inputs - 1);
 
         // The plain loops, cell by cell.
         std::vector<double> expectedWeights = weights;
