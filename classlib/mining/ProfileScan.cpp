@@ -36,7 +36,10 @@ double SpreadTerm(const ProfileEntry& e, double n) {
     return term > 0 ? term : 0;
 }
 
-// Records a block holds: one thread's share of work between two hand-overs.
+// Values a block holds (2048 records of 32 variables): one thread's share of work between two
+// hand-overs, half a megabyte or less whatever the number of variables. A block holds no more
+// than BLOCK_RECORDS records.
+constexpr std::size_t BLOCK_VALUES = 1 << 16;
 constexpr std::size_t BLOCK_RECORDS = 2048;
 // Blocks a pass cycles through: one being read while the other is summed.
 constexpr std::size_t BLOCKS = 2;
@@ -241,6 +244,8 @@ ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* p
         }
     }
     Stride_ = (Numerics_.size() + CROSS_COLUMNS - 1) / CROSS_COLUMNS * CROSS_COLUMNS;
+    BlockRecords_ = std::clamp<std::size_t>(BLOCK_VALUES / std::max<std::size_t>(Stride_, 1),
+                                            CROSS_RECORDS, BLOCK_RECORDS);
     static_assert(CROSS_COLUMNS % CROSS_ROWS == 0);
 }
 
@@ -432,9 +437,15 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
         for (std::size_t r = 0; r < count; ++r) {
             // The text up to its first zero byte, as GetChar gives it.
             const char* p = reinterpret_cast<const char*>(records[r]) + c.Offset;
-            const void* zero = std::memchr(p, 0, std::size_t(c.Width));
-            const std::size_t length =
-                zero ? std::size_t(static_cast<const char*>(zero) - p) : std::size_t(c.Width);
+            std::size_t length = 0;
+            if (c.Width > 32) {
+                const void* zero = std::memchr(p, 0, std::size_t(c.Width));
+                length =
+                    zero ? std::size_t(static_cast<const char*>(zero) - p) : std::size_t(c.Width);
+            } else {
+                while (length < std::size_t(c.Width) && p[length] != 0)
+                    ++length;
+            }
             CountCategory(c.Index, std::string_view(p, length));
         }
     }
@@ -593,7 +604,7 @@ int ProfileScan::RunPass(int pass) {
 int ProfileScan::FillBlock(Block& block, int pass) {
     block.Records = 0;
     const std::size_t stride = Stride_;
-    while (block.Records < BLOCK_RECORDS) {
+    while (block.Records < BlockRecords_) {
         double* rows = block.Values.data() + block.Records * stride;
         double* good = pass == 2 ? block.Good.data() + block.Records * stride : nullptr;
         if (!ReadsBlocks_) {
@@ -612,7 +623,7 @@ int ProfileScan::FillBlock(Block& block, int pass) {
             continue;
         }
         const std::span<const std::uint8_t> bytes =
-            File_.ReadRecords(int(BLOCK_RECORDS - block.Records));
+            File_.ReadRecords(int(BlockRecords_ - block.Records));
         if (bytes.empty())
             return DATA_ENDED;
         const std::size_t length = std::size_t(File_.GetRecordLength());
@@ -705,8 +716,8 @@ void ProfileScan::BeginPass1() {
                 CrossSymmetric_ = false;
         }
     }
-    Blocks_.assign(BLOCKS, Block{std::vector<double>(BLOCK_RECORDS * Stride_, 0.0), {}, 0});
-    Records_.assign(BLOCK_RECORDS, nullptr);
+    Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0), {}, 0});
+    Records_.assign(BlockRecords_, nullptr);
     CharacterFields_.clear();
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
@@ -848,9 +859,9 @@ void ProfileScan::BeginPass2() {
         (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
     // The variables the pass does not read keep 0 in the table, never good.
-    Blocks_.assign(BLOCKS, Block{std::vector<double>(BLOCK_RECORDS * Stride_, 0.0),
-                                 std::vector<double>(BLOCK_RECORDS * Stride_, 0.0), 0});
-    Records_.assign(BLOCK_RECORDS, nullptr);
+    Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0),
+                                 std::vector<double>(BlockRecords_ * Stride_, 0.0), 0});
+    Records_.assign(BlockRecords_, nullptr);
     RecordSeen_ = false;
 }
 

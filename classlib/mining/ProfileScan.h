@@ -68,7 +68,7 @@ class ProfileScan {
         std::int32_t CurrentInt = 0;
     };
 
-    // Up to BLOCK_RECORDS records of a pass as a table: one row of Stride_ values per record
+    // Up to BlockRecords_ records of a pass as a table: one row of Stride_ values per record
     // (padding and the variables a pass does not read hold 0). Pass 2 also keeps whether each
     // value is good (1) and so counts, or not (0).
     struct Block {
@@ -153,6 +153,7 @@ class ProfileScan {
     std::vector<double> Cross_;
     std::size_t Stride_ = 0;
     bool CrossSymmetric_ = false;
+    std::size_t BlockRecords_ = 0;
 
     // The blocks in turn: while the summing thread adds one up, the reading thread fills the
     // next. Filled_ and Summed_ count the pass's blocks handed over and summed, Ended_ says no
