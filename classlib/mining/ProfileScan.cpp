@@ -26,6 +26,8 @@ constexpr int CHARACTER = -2;
 constexpr int BLOCK_FULL = 0;
 constexpr int DATA_ENDED = 1;
 constexpr int CANCELLED = -1;
+// The mark of a good value in a block table: all bits set (see AddDeviationTile).
+constexpr std::uint64_t GOOD = ~std::uint64_t(0);
 
 // n * Q - S^2 of a variable, never below zero: rounding can leave a constant variable's term a
 // hair below zero (whose root is NaN) or above it, and a constant variable varies by nothing.
@@ -94,64 +96,86 @@ void AddCrossProducts(double* __restrict cross, const double* __restrict block, 
     }
 }
 
-// Per column b of the block, over its records in order: sum += x, squares += x * x, and the
-// strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
-// one-at-a-time rule does). Columns go CROSS_COLUMNS at a time with their figures in registers.
+// Per column b..b+Width-1 of the block, over its records in order: sum += x, squares += x * x,
+// and the strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
+// one-at-a-time rule does), the figures in registers over the whole block.
+template <std::size_t Width>
+[[gnu::always_inline]] inline void AddColumnTile(double* __restrict sum, double* __restrict squares,
+                                                 double* __restrict low, double* __restrict high,
+                                                 const double* __restrict block,
+                                                 std::size_t records, std::size_t b,
+                                                 std::size_t stride) {
+    double s[Width], q[Width], lo[Width], hi[Width];
+    for (std::size_t k = 0; k < Width; ++k) {
+        s[k] = sum[b + k];
+        q[k] = squares[b + k];
+        lo[k] = low[b + k];
+        hi[k] = high[b + k];
+    }
+    for (std::size_t r = 0; r < records; ++r) {
+        const double* x = block + r * stride + b;
+        for (std::size_t k = 0; k < Width; ++k) {
+            s[k] += x[k];
+            q[k] += x[k] * x[k];
+            lo[k] = x[k] < lo[k] ? x[k] : lo[k];
+            hi[k] = x[k] > hi[k] ? x[k] : hi[k];
+        }
+    }
+    for (std::size_t k = 0; k < Width; ++k) {
+        sum[b + k] = s[k];
+        squares[b + k] = q[k];
+        low[b + k] = lo[k];
+        high[b + k] = hi[k];
+    }
+}
+
+// AddColumnTile over every column: two groups at a time, so that more sums are under way.
 KOLVANE_VECTOR_CLONES
 void AddColumns(double* __restrict sum, double* __restrict squares, double* __restrict low,
                 double* __restrict high, const double* __restrict block, std::size_t records,
                 std::size_t stride) {
     constexpr std::size_t C = CROSS_COLUMNS;
-    for (std::size_t b = 0; b < stride; b += C) {
-        double s[C], q[C], lo[C], hi[C];
-        for (std::size_t k = 0; k < C; ++k) {
-            s[k] = sum[b + k];
-            q[k] = squares[b + k];
-            lo[k] = low[b + k];
-            hi[k] = high[b + k];
-        }
-        for (std::size_t r = 0; r < records; ++r) {
-            const double* x = block + r * stride + b;
-            for (std::size_t k = 0; k < C; ++k) {
-                s[k] += x[k];
-                q[k] += x[k] * x[k];
-                lo[k] = x[k] < lo[k] ? x[k] : lo[k];
-                hi[k] = x[k] > hi[k] ? x[k] : hi[k];
-            }
-        }
-        for (std::size_t k = 0; k < C; ++k) {
-            sum[b + k] = s[k];
-            squares[b + k] = q[k];
-            low[b + k] = lo[k];
-            high[b + k] = hi[k];
-        }
-    }
+    std::size_t b = 0;
+    for (; b + 2 * C <= stride; b += 2 * C)
+        AddColumnTile<2 * C>(sum, squares, low, high, block, records, b, stride);
+    if (b < stride)
+        AddColumnTile<C>(sum, squares, low, high, block, records, b, stride);
 }
 
-// Per column over the records in order: squared += (x - mean)^2 where the value is good.
+// Per column b..b+Width-1 over the records in order: squared += (x - mean)^2 where the value
+// is good (its mask all ones), else += +0 (mask 0), which changes no sum: a sum starts at +0 and
+// gains squares, so it is never -0. Masks rather than a choice, so that the loop is vectorised.
+template <std::size_t Width>
+[[gnu::always_inline]] inline void AddDeviationTile(
+    double* __restrict squared, const double* __restrict mean, const double* __restrict block,
+    const std::uint64_t* __restrict good, std::size_t records, std::size_t b, std::size_t stride) {
+    double s[Width], mu[Width];
+    for (std::size_t k = 0; k < Width; ++k) {
+        s[k] = squared[b + k];
+        mu[k] = mean[b + k];
+    }
+    for (std::size_t r = 0; r < records; ++r) {
+        const double* x = block + r * stride + b;
+        const std::uint64_t* g = good + r * stride + b;
+        for (std::size_t k = 0; k < Width; ++k) {
+            const double d = x[k] - mu[k];
+            s[k] += std::bit_cast<double>(std::bit_cast<std::uint64_t>(d * d) & g[k]);
+        }
+    }
+    for (std::size_t k = 0; k < Width; ++k)
+        squared[b + k] = s[k];
+}
+
 KOLVANE_VECTOR_CLONES
 void AddSquaredDeviations(double* __restrict squared, const double* __restrict mean,
-                          const double* __restrict block, const double* __restrict good,
+                          const double* __restrict block, const std::uint64_t* __restrict good,
                           std::size_t records, std::size_t stride) {
     constexpr std::size_t C = CROSS_COLUMNS;
-    for (std::size_t b = 0; b < stride; b += C) {
-        double s[C], mu[C];
-        for (std::size_t k = 0; k < C; ++k) {
-            s[k] = squared[b + k];
-            mu[k] = mean[b + k];
-        }
-        for (std::size_t r = 0; r < records; ++r) {
-            const double* x = block + r * stride + b;
-            const double* g = good + r * stride + b;
-            for (std::size_t k = 0; k < C; ++k) {
-                const double d = x[k] - mu[k];
-                const double t = s[k] + d * d;
-                s[k] = g[k] != 0 ? t : s[k];
-            }
-        }
-        for (std::size_t k = 0; k < C; ++k)
-            squared[b + k] = s[k];
-    }
+    std::size_t b = 0;
+    for (; b + 2 * C <= stride; b += 2 * C)
+        AddDeviationTile<2 * C>(squared, mean, block, good, records, b, stride);
+    if (b < stride)
+        AddDeviationTile<C>(squared, mean, block, good, records, b, stride);
 }
 
 // The bin (0..PROFILE_BIN_COUNT-1) whose ascending, evenly laid edges should hold value:
@@ -189,7 +213,7 @@ struct StatusCounts {
 // switch, which one comparison of both bytes finds.
 template <int Width>
 void TakeColumn(const std::uint8_t* const* records, std::size_t count, std::size_t offset,
-                double substitute, double* values, double* good, std::size_t step,
+                double substitute, double* values, std::uint64_t* good, std::size_t step,
                 StatusCounts& counts) {
     constexpr std::uint16_t usual = 'G' | ' ' << 8;
     for (std::size_t r = 0; r < count; ++r) {
@@ -214,7 +238,7 @@ void TakeColumn(const std::uint8_t* const* records, std::size_t count, std::size
         }
         values[r * step] = x;
         if (good)
-            good[r * step] = isGood ? 1 : 0;
+            good[r * step] = isGood ? GOOD : 0;
     }
 }
 
@@ -400,7 +424,7 @@ bool ProfileScan::CanReadDirect() const {
 // byte, or its truncated base mean with the status left blank. Pass 1 counts a base scan's
 // missing and invalid values and the categories; pass 2 notes which values are good.
 void ProfileScan::TakeDirect(int pass, const std::uint8_t* const* records, std::size_t count,
-                             double* rows, double* good) {
+                             double* rows, std::uint64_t* good) {
     // A variable at a time over a few records, whose bytes stay in the first-level cache.
     for (std::size_t at = 0; at < count; at += TAKE_RECORDS) {
         const std::size_t offset = at * Stride_;
@@ -410,7 +434,7 @@ void ProfileScan::TakeDirect(int pass, const std::uint8_t* const* records, std::
 }
 
 void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::size_t count,
-                           double* rows, double* good) {
+                           double* rows, std::uint64_t* good) {
     const std::size_t stride = Stride_;
     const bool statuses = pass == 1 && Mode_ == 'B';
     for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
@@ -418,7 +442,7 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
             Numeric& v = Numerics_[std::size_t(j)];
             const std::size_t offset = std::size_t(v.Offset);
             double* values = rows + j;
-            double* goods = good ? good + j : nullptr;
+            std::uint64_t* goods = good ? good + j : nullptr;
             StatusCounts counts;
             if (v.Type == BdfFile::TYPE_REAL)
                 TakeColumn<8>(records, count, offset, v.Substitute, values, goods, stride, counts);
@@ -470,12 +494,12 @@ void ProfileScan::TakePass1Checked(double* row) {
 
 // Only good values count: an integer read through its substitute switch keeps the blank
 // status and is left out.
-void ProfileScan::TakePass2Checked(double* row, double* good) {
+void ProfileScan::TakePass2Checked(double* row, std::uint64_t* good) {
     for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
         for (int j : *kind) {
             char status;
             row[j] = ReadNumber(Numerics_[std::size_t(j)], status);
-            good[j] = status == 'G' ? 1 : 0;
+            good[j] = status == 'G' ? GOOD : 0;
         }
     }
 }
@@ -606,7 +630,7 @@ int ProfileScan::FillBlock(Block& block, int pass) {
     const std::size_t stride = Stride_;
     while (block.Records < BlockRecords_) {
         double* rows = block.Values.data() + block.Records * stride;
-        double* good = pass == 2 ? block.Good.data() + block.Records * stride : nullptr;
+        std::uint64_t* good = pass == 2 ? block.Good.data() + block.Records * stride : nullptr;
         if (!ReadsBlocks_) {
             if (File_.ReadNextLine(Mode_ == 'A' ? 1 : 0) < 0)
                 return DATA_ENDED;
@@ -860,7 +884,7 @@ void ProfileScan::BeginPass2() {
     }
     // The variables the pass does not read keep 0 in the table, never good.
     Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0),
-                                 std::vector<double>(BlockRecords_ * Stride_, 0.0), 0});
+                                 std::vector<std::uint64_t>(BlockRecords_ * Stride_, 0), 0});
     Records_.assign(BlockRecords_, nullptr);
     RecordSeen_ = false;
 }
@@ -871,7 +895,7 @@ void ProfileScan::BeginPass2() {
 // reaches the value to the last whose lower edge does not pass it, both ends found by stepping
 // from the guess, which lands on them or next to them. Edges that do not ascend (a NaN or
 // infinite extreme) take the plain test of every bin.
-void ProfileScan::CountInBins(const Numeric& v, const double* values, const double* good,
+void ProfileScan::CountInBins(const Numeric& v, const double* values, const std::uint64_t* good,
                               std::size_t records, std::size_t stride) {
     constexpr int bins = PROFILE_BIN_COUNT;
     double edge[bins + 1];
@@ -918,11 +942,11 @@ void ProfileScan::SumPass2(const Block& block) {
     const std::size_t records = block.Records;
     const std::size_t stride = Stride_;
     const double* values = block.Values.data();
-    const double* good = block.Good.data();
+    const std::uint64_t* good = block.Good.data();
     for (std::size_t at = 0; at < records; at += CROSS_RECORDS) {
         const std::size_t part = std::min(CROSS_RECORDS, records - at);
         const double* x = values + at * stride;
-        const double* g = good + at * stride;
+        const std::uint64_t* g = good + at * stride;
         AddSquaredDeviations(ErrorSquared_.data(), Mean_.data(), x, g, part, stride);
         for (const std::vector<int>* kind : {&Reals_, &Ints_})
             for (int j : *kind)

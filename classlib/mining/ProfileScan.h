@@ -70,10 +70,10 @@ class ProfileScan {
 
     // Up to BlockRecords_ records of a pass as a table: one row of Stride_ values per record
     // (padding and the variables a pass does not read hold 0). Pass 2 also keeps whether each
-    // value is good (1) and so counts, or not (0).
+    // value is good and so counts (all bits set), or not (0).
     struct Block {
         std::vector<double> Values;
-        std::vector<double> Good;
+        std::vector<std::uint64_t> Good;
         std::size_t Records = 0;
     };
 
@@ -100,11 +100,11 @@ class ProfileScan {
     // The values of records (direct reads) into rows (and good, pass 2) of the block table,
     // a variable at a time; pass 1 also counts the categories.
     void TakeDirect(int pass, const std::uint8_t* const* records, std::size_t count, double* rows,
-                    double* good);
+                    std::uint64_t* good);
     void TakeTile(int pass, const std::uint8_t* const* records, std::size_t count, double* rows,
-                  double* good);
+                  std::uint64_t* good);
     void TakePass1Checked(double* row);
-    void TakePass2Checked(double* row, double* good);
+    void TakePass2Checked(double* row, std::uint64_t* good);
     void CountCategory(int index, std::string_view text);
     // The summing thread: sums the blocks FillBlock hands over until the pass ends.
     void SumBlocks(int pass);
@@ -116,7 +116,7 @@ class ProfileScan {
     void StorePass2();
     void EndPass2();
     // Counts the good values of a column of a block table (stride apart) in v's histogram.
-    static void CountInBins(const Numeric& v, const double* values, const double* good,
+    static void CountInBins(const Numeric& v, const double* values, const std::uint64_t* good,
                             std::size_t records, std::size_t stride);
 
     Profile& Profile_;
