@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "classlib/base/Progress.h"
@@ -584,8 +585,13 @@ int ProfileScan::RunPass(int pass) {
         Ended_ = false;
     }
     std::thread summing;
-    if (Threads_ > 1)
-        summing = std::thread([this, pass] { SumBlocks(pass); });
+    if (Threads_ > 1) {
+        try {
+            summing = std::thread([this, pass] { SumBlocks(pass); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one sums too.
+        }
+    }
     // Whatever way this pass ends, even through a fatal condition thrown as an exception, the
     // summing thread is told and waited for.
     struct Joiner {
