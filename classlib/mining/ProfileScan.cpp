@@ -201,6 +201,11 @@ std::int32_t LoadInt(const std::uint8_t* p) {
     return x;
 }
 
+// Whether the category list of e takes no more texts.
+bool CategoriesFull(const ProfileEntry& e) {
+    return e.CategoryCount >= std::min(e.MaxCategories, PROFILE_MAX_CATEGORIES);
+}
+
 // Missing ('M') and invalid ('I') status bytes of the values taken.
 struct StatusCounts {
     std::int32_t Missing = 0;
@@ -459,7 +464,13 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
     if (pass != 1)
         return;
     for (const CharacterField& c : CharacterFields_) {
+        ProfileEntry& e = Entries_[c.Index];
         for (std::size_t r = 0; r < count; ++r) {
+            // Once the list is full the other records count as observations only.
+            if (CategoriesFull(e)) {
+                (Mode_ == 'B' ? e.BaseCount : e.AdjCount) += std::int32_t(count - r);
+                break;
+            }
             // The text up to its first zero byte, as GetChar gives it.
             const char* p = reinterpret_cast<const char*>(records[r]) + c.Offset;
             std::size_t length = 0;
@@ -562,7 +573,7 @@ void ProfileScan::CountCategory(int index, std::string_view text) {
         ++e.BaseCount;
     else
         ++e.AdjCount;
-    if (e.CategoryCount >= std::min(e.MaxCategories, PROFILE_MAX_CATEGORIES))
+    if (CategoriesFull(e))
         return;
     // What AddCategorical does, with the lookup through the index.
     CategoryTable& table = CategoryIndex_[std::size_t(index)];
