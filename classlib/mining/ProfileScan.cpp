@@ -44,8 +44,9 @@ double SpreadTerm(const ProfileEntry& e, double n) {
 // than BLOCK_RECORDS records.
 constexpr std::size_t BLOCK_VALUES = 1 << 16;
 constexpr std::size_t BLOCK_RECORDS = 2048;
-// Blocks a pass cycles through: one being read while the other is summed.
-constexpr std::size_t BLOCKS = 2;
+// Blocks a pass cycles through: one being read while others wait or are summed, so that the
+// reading thread goes on when the summing one is held up for a moment (a busy machine).
+constexpr std::size_t BLOCKS = 4;
 // Variables (columns of the block table) updated together: a whole number of vector
 // registers, kept in registers over a part of a block.
 constexpr std::size_t CROSS_COLUMNS = 4;

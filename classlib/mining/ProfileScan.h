@@ -156,7 +156,7 @@ class ProfileScan {
     std::size_t BlockRecords_ = 0;
 
     // The blocks in turn: while the summing thread adds one up, the reading thread fills the
-    // next. Filled_ and Summed_ count the pass's blocks handed over and summed, Ended_ says no
+    // next ones. Filled_ and Summed_ count the pass's blocks handed over and summed, Ended_ says no
     // more come; all three under Mutex_.
     std::vector<Block> Blocks_;
     std::vector<const std::uint8_t*> Records_;
