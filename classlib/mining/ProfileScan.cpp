@@ -39,10 +39,10 @@ double SpreadTerm(const ProfileEntry& e, double n) {
     return term > 0 ? term : 0;
 }
 
-// Values a block holds (512 records of 32 variables): one thread's share of work between two
-// hand-overs, small enough that a block and the read buffer stay in the second-level cache,
+// Values a block holds (2048 records of 32 variables): one thread's share of work between two
+// hand-overs, which are few (each may wake the other thread), and half a megabyte or less
 // whatever the number of variables. A block holds no more than BLOCK_RECORDS records.
-constexpr std::size_t BLOCK_VALUES = 1 << 14;
+constexpr std::size_t BLOCK_VALUES = 1 << 16;
 constexpr std::size_t BLOCK_RECORDS = 2048;
 // Blocks a pass cycles through: one being read while others wait or are summed, so that the
 // reading thread goes on when the summing one is held up for a moment (a busy machine).
