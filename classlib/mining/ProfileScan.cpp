@@ -282,6 +282,8 @@ ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* p
 
 // Two threads at most: one reads, the other sums.
 int ProfileScan::ThreadsFor(int threads) {
+    if (threads <= 0)
+        threads = int(std::thread::hardware_concurrency());
     return std::clamp(threads, 1, 2);
 }
 

@@ -28,15 +28,16 @@ class Progress;
 //
 // A pass reads the records in blocks: the calling thread reads each block, counts its records
 // on the progress object, takes its values into a table and counts the categories; then the
-// sums over the table (and the histogram) are added, on the calling thread or, when asked
-// for, on a second thread while the next block is read. Every sum still adds its terms in
+// sums over the table (and the histogram) are added, on a second thread while the next block
+// is read, or on the calling thread when the scan has one. Every sum still adds its terms in
 // record order, so results are the same bit for bit on every run and with either thread count.
 class ProfileScan {
   public:
-    // threads: 1 (and anything below) reads and sums on the calling thread; 2 sums on a second
-    // thread. One is the default: measured on a two-core machine, handing every block's table
-    // to the other core cost more than the sums it took over (bench/bench_mining_scan).
-    ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress, int threads = 1);
+    // threads: 1 reads and sums on the calling thread, 2 sums on a second thread; 0 takes 2
+    // where the machine has two cores or more. Two threads shorten a scan while the other core
+    // is free (by a third on two cores) but spend about half as much time again in all, handing
+    // every block's table to the other core (bench/bench_mining_scan measures both).
+    ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress, int threads = 0);
 
     // Both passes: 0, or -1 when cancelled or the file could not be rewound.
     int CreateProfile();
