@@ -1,8 +1,9 @@
 // links: classlib_mining
 // The base profile scan (both passes) of 1,000,000 records of 20 reals and 2 character
 // variables, with no pause between progress updates. The file is written once into the
-// temporary directory and stays in the page cache. Rates are per second of the measuring
-// thread's CPU time (the work runs on that thread), so a busy machine does not distort them.
+// temporary directory and stays in the page cache. Times are wall-clock: with two threads the
+// work is shared, so the measuring thread's CPU time would tell too little.
+// KOLVANE_SCAN_FILE=path scans that mining file instead (one `kvmine build` made, for instance).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "classlib/base/SilentProgress.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/BdfWriter.h"
+#include "classlib/mining/ProfileScan.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ constexpr int Texts = 2;
 
 const std::string& BenchFile() {
     static const std::string path = [] {
+        if (const char* given = std::getenv("KOLVANE_SCAN_FILE"))
+            return std::string(given);
         std::string p = (std::filesystem::temp_directory_path() / "bench_mining_scan.ydf").string();
         {
             // A file left by an earlier run is used again when it is whole.
@@ -67,6 +71,7 @@ const std::string& BenchFile() {
 void BM_BaseScan(benchmark::State& state) {
     BdfFile file(BenchFile());
     SilentProgress progress;
+    int records = 0;
     for (auto _ : state) {
         state.PauseTiming();
         file.Close();
@@ -74,13 +79,15 @@ void BM_BaseScan(benchmark::State& state) {
             std::abort();  // fresh statistics from the file's profile
         Profile* profile = file.GetProfile();
         state.ResumeTiming();
-        if (profile->Scan(file, 'B', &progress) != 0)
+        if (ProfileScan(*profile, file, 'B', &progress, int(state.range(0))).CreateProfile() != 0)
             std::abort();
+        records = profile->GetLineCount();
     }
-    state.counters["records/s"] = benchmark::Counter(double(Records) * double(state.iterations()),
+    state.counters["records/s"] = benchmark::Counter(double(records) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BaseScan)->Unit(benchmark::kMillisecond);
+// The argument is the thread count: the calling thread alone, or with the summing thread.
+BENCHMARK(BM_BaseScan)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

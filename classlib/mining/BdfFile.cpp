@@ -284,17 +284,40 @@ bool BdfFile::FetchRecord(std::int64_t offset) {
         // option block); its bytes are of no use to anyone, so they are not fetched.
         return FileSize_ - offset >= RecordLength_;
     }
-    if (offset < ChunkStart_ || offset + RecordLength_ > ChunkStart_ + ChunkFill_) {
-        const std::int64_t want =
-            std::min<std::int64_t>(std::int64_t(Chunk_.size()), dataEnd - offset);
-        const std::int64_t got = ReadAt(Fd_, Chunk_.data(), want, offset);
-        ChunkStart_ = offset;
-        ChunkFill_ = std::max<std::int64_t>(got, 0);
-        if (ChunkFill_ < RecordLength_)
-            return false;
-    }
+    if ((offset < ChunkStart_ || offset + RecordLength_ > ChunkStart_ + ChunkFill_) &&
+        !FillChunk(offset))
+        return false;
     Rec_ = Chunk_.data() + (offset - ChunkStart_);
     return true;
+}
+
+bool BdfFile::FillChunk(std::int64_t offset) {
+    const std::int64_t dataEnd = 4 + std::int64_t(DataLength_);
+    const std::int64_t want = std::min<std::int64_t>(std::int64_t(Chunk_.size()), dataEnd - offset);
+    const std::int64_t got = ReadAt(Fd_, Chunk_.data(), want, offset);
+    ChunkStart_ = offset;
+    ChunkFill_ = std::max<std::int64_t>(got, 0);
+    return ChunkFill_ >= RecordLength_;
+}
+
+std::span<const std::uint8_t> BdfFile::ReadRecords(int maxCount) {
+    HaveRecord_ = false;
+    if (Fd_ < 0 || maxCount <= 0)
+        return {};
+    const std::int64_t left = (std::int64_t(DataLength_) - Position_) / RecordLength_;
+    if (left <= 0)
+        return {};
+    const std::int64_t offset = 4 + Position_;
+    if ((offset < ChunkStart_ || offset + RecordLength_ > ChunkStart_ + ChunkFill_) &&
+        !FillChunk(offset))
+        return {};
+    const std::int64_t buffered = (ChunkStart_ + ChunkFill_ - offset) / RecordLength_;
+    const std::int64_t count = std::min({std::int64_t(maxCount), left, buffered});
+    const std::uint8_t* first = Chunk_.data() + (offset - ChunkStart_);
+    Rec_ = Chunk_.data() + (offset - ChunkStart_) + (count - 1) * RecordLength_;
+    Position_ += count * RecordLength_;
+    HaveRecord_ = true;
+    return {first, std::size_t(count * RecordLength_)};
 }
 
 int BdfFile::ReadNextLine(int skipDeleted) {

@@ -66,6 +66,11 @@ class BdfFile : public Options {
     // Writes the current record back in place (exactly its bytes); the next ReadNextLine goes
     // on after it. -1 with a log line when there is no current record or the write fails.
     int RewriteLine();
+    // The next records at once, deleted ones included, straight from the read buffer: between
+    // 1 and maxCount whole records (fewer where the buffer or the data ends), or nothing at the
+    // end of the data or when the file cannot be read. The bytes stay valid until the next
+    // read or rewind; the last of the records becomes the current record.
+    std::span<const std::uint8_t> ReadRecords(int maxCount);
 
     // An 'I' value. With the substitute switch 'M' it is the base mean truncated toward zero
     // and status is left as it was; else status receives the value's status byte.
@@ -180,6 +185,9 @@ class BdfFile : public Options {
         return std::bit_cast<double>(u);
     }
     bool FetchRecord(std::int64_t offset);
+    // Reads the buffer full from offset on, never past the data. False when not even one
+    // record came.
+    bool FillChunk(std::int64_t offset);
     bool ReadHeader(int fd, std::int32_t& dataLength, std::uint8_t* signature);
     bool DataLengthFits(std::int32_t dataLength, int recordLength) const;
     void CloseStream();

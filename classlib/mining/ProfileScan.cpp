@@ -7,6 +7,8 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
@@ -21,6 +23,12 @@ constexpr int PROGRESS_EVERY = 100;
 constexpr double CORRELATION_GUARD = 1e-14;
 constexpr int SKIPPED = -1;
 constexpr int CHARACTER = -2;
+// What FillBlock and RunPass return.
+constexpr int BLOCK_FULL = 0;
+constexpr int DATA_ENDED = 1;
+constexpr int CANCELLED = -1;
+// The mark of a good value in a block table: all bits set (see AddDeviationTile).
+constexpr std::uint64_t GOOD = ~std::uint64_t(0);
 
 // n * Q - S^2 of a variable, never below zero: rounding can leave a constant variable's term a
 // hair below zero (whose root is NaN) or above it, and a constant variable varies by nothing.
@@ -31,78 +39,155 @@ double SpreadTerm(const ProfileEntry& e, double n) {
     return term > 0 ? term : 0;
 }
 
-// Columns updated together: a whole number of vector registers, kept in registers over a block.
+// Values a block holds (2048 records of 32 variables): one thread's share of work between two
+// hand-overs, which are few (each may wake the other thread), and half a megabyte or less
+// whatever the number of variables. A block holds no more than BLOCK_RECORDS records.
+constexpr std::size_t BLOCK_VALUES = 1 << 16;
+constexpr std::size_t BLOCK_RECORDS = 2048;
+// Blocks a pass cycles through: one being read while others wait or are summed, so that the
+// reading thread goes on when the summing one is held up for a moment (a busy machine).
+constexpr std::size_t BLOCKS = 4;
+// Variables (columns of the block table) updated together: a whole number of vector
+// registers, kept in registers over a part of a block.
 constexpr std::size_t CROSS_COLUMNS = 4;
-// Records gathered before their cross-products are added.
-constexpr std::size_t CROSS_BLOCK = 64;
+// Rows of the cross-product matrix updated together, sharing their loads of the values.
+constexpr std::size_t CROSS_ROWS = 4;
+// Records taken from the file together, a variable at a time.
+constexpr std::size_t TAKE_RECORDS = 64;
+// Records summed together, a few columns at a time: they stay in the first-level cache while
+// every column is done.
+constexpr std::size_t CROSS_RECORDS = 128;
 
-// cross[a][b] += x[r][a] * x[r][b] for the records r of the block in order, over the rows a < m
-// and the columns from 0 or (upper triangle) from the multiple of CROSS_COLUMNS at or left of
-// the diagonal. Rows go in pairs (the matrix has an even number of rows, the last one padding
-// when m is odd) that share their loads of x[r][b]; each group of sums stays in registers for
-// the whole block, and every sum still adds its products in record order.
+// cross[a + i][b + k] += x[r][a + i] * x[r][b + k] for the records r of the block in order,
+// for CROSS_ROWS rows and Width columns, the sums in registers over the whole block.
+template <std::size_t Width>
+[[gnu::always_inline]] inline void AddCrossTile(double* __restrict cross,
+                                                const double* __restrict block, std::size_t records,
+                                                std::size_t a, std::size_t b, std::size_t stride) {
+    double sum[CROSS_ROWS][Width];
+    for (std::size_t i = 0; i < CROSS_ROWS; ++i)
+        for (std::size_t k = 0; k < Width; ++k)
+            sum[i][k] = cross[(a + i) * stride + b + k];
+    for (std::size_t r = 0; r < records; ++r) {
+        const double* x = block + r * stride;
+        for (std::size_t i = 0; i < CROSS_ROWS; ++i) {
+            const double xa = x[a + i];
+            for (std::size_t k = 0; k < Width; ++k)
+                sum[i][k] += xa * x[b + k];
+        }
+    }
+    for (std::size_t i = 0; i < CROSS_ROWS; ++i)
+        for (std::size_t k = 0; k < Width; ++k)
+            cross[(a + i) * stride + b + k] = sum[i][k];
+}
+
+// The cross-products of a part of a block over the stride x stride matrix (stride a multiple of
+// CROSS_ROWS and CROSS_COLUMNS), from column 0 or (upper triangle) from the diagonal of each
+// group of rows, in tiles of two column groups and a last one of one. Every sum adds its
+// products in record order.
 KOLVANE_VECTOR_CLONES
 void AddCrossProducts(double* __restrict cross, const double* __restrict block, std::size_t records,
-                      std::size_t m, std::size_t stride, bool triangle) {
+                      std::size_t stride, bool triangle) {
     constexpr std::size_t C = CROSS_COLUMNS;
-    for (std::size_t a = 0; a < m; a += 2) {
-        double* __restrict row0 = cross + a * stride;
-        double* __restrict row1 = row0 + stride;
-        for (std::size_t b = triangle ? a / C * C : 0; b < stride; b += C) {
-            double sum0[C], sum1[C];
-            for (std::size_t k = 0; k < C; ++k) {
-                sum0[k] = row0[b + k];
-                sum1[k] = row1[b + k];
-            }
-            for (std::size_t r = 0; r < records; ++r) {
-                const double* x = block + r * stride;
-                const double x0 = x[a];
-                const double x1 = x[a + 1];
-                for (std::size_t k = 0; k < C; ++k) {
-                    sum0[k] += x0 * x[b + k];
-                    sum1[k] += x1 * x[b + k];
-                }
-            }
-            for (std::size_t k = 0; k < C; ++k) {
-                row0[b + k] = sum0[k];
-                row1[b + k] = sum1[k];
-            }
-        }
+    for (std::size_t a = 0; a < stride; a += CROSS_ROWS) {
+        std::size_t b = triangle ? a / C * C : 0;
+        for (; b + 2 * C <= stride; b += 2 * C)
+            AddCrossTile<2 * C>(cross, block, records, a, b, stride);
+        if (b < stride)
+            AddCrossTile<C>(cross, block, records, a, b, stride);
     }
 }
 
-// Per column b of the block, over its records in order: sum += x, squares += x * x, and the
-// strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
-// one-at-a-time rule does). Columns go CROSS_COLUMNS at a time with their figures in registers.
+// Per column b..b+Width-1 of the block, over its records in order: sum += x, squares += x * x,
+// and the strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
+// one-at-a-time rule does), the figures in registers over the whole block.
+template <std::size_t Width>
+[[gnu::always_inline]] inline void AddColumnTile(double* __restrict sum, double* __restrict squares,
+                                                 double* __restrict low, double* __restrict high,
+                                                 const double* __restrict block,
+                                                 std::size_t records, std::size_t b,
+                                                 std::size_t stride) {
+    double s[Width], q[Width], lo[Width], hi[Width];
+    for (std::size_t k = 0; k < Width; ++k) {
+        s[k] = sum[b + k];
+        q[k] = squares[b + k];
+        lo[k] = low[b + k];
+        hi[k] = high[b + k];
+    }
+    for (std::size_t r = 0; r < records; ++r) {
+        const double* x = block + r * stride + b;
+        for (std::size_t k = 0; k < Width; ++k) {
+            s[k] += x[k];
+            q[k] += x[k] * x[k];
+            lo[k] = x[k] < lo[k] ? x[k] : lo[k];
+            hi[k] = x[k] > hi[k] ? x[k] : hi[k];
+        }
+    }
+    for (std::size_t k = 0; k < Width; ++k) {
+        sum[b + k] = s[k];
+        squares[b + k] = q[k];
+        low[b + k] = lo[k];
+        high[b + k] = hi[k];
+    }
+}
+
+// AddColumnTile over every column: two groups at a time, so that more sums are under way.
 KOLVANE_VECTOR_CLONES
 void AddColumns(double* __restrict sum, double* __restrict squares, double* __restrict low,
                 double* __restrict high, const double* __restrict block, std::size_t records,
                 std::size_t stride) {
     constexpr std::size_t C = CROSS_COLUMNS;
-    for (std::size_t b = 0; b < stride; b += C) {
-        double s[C], q[C], lo[C], hi[C];
-        for (std::size_t k = 0; k < C; ++k) {
-            s[k] = sum[b + k];
-            q[k] = squares[b + k];
-            lo[k] = low[b + k];
-            hi[k] = high[b + k];
-        }
-        for (std::size_t r = 0; r < records; ++r) {
-            const double* x = block + r * stride + b;
-            for (std::size_t k = 0; k < C; ++k) {
-                s[k] += x[k];
-                q[k] += x[k] * x[k];
-                lo[k] = x[k] < lo[k] ? x[k] : lo[k];
-                hi[k] = x[k] > hi[k] ? x[k] : hi[k];
-            }
-        }
-        for (std::size_t k = 0; k < C; ++k) {
-            sum[b + k] = s[k];
-            squares[b + k] = q[k];
-            low[b + k] = lo[k];
-            high[b + k] = hi[k];
+    std::size_t b = 0;
+    for (; b + 2 * C <= stride; b += 2 * C)
+        AddColumnTile<2 * C>(sum, squares, low, high, block, records, b, stride);
+    if (b < stride)
+        AddColumnTile<C>(sum, squares, low, high, block, records, b, stride);
+}
+
+// Per column b..b+Width-1 over the records in order: squared += (x - mean)^2 where the value
+// is good (its mask all ones), else += +0 (mask 0), which changes no sum: a sum starts at +0 and
+// gains squares, so it is never -0. Masks rather than a choice, so that the loop is vectorised.
+template <std::size_t Width>
+[[gnu::always_inline]] inline void AddDeviationTile(
+    double* __restrict squared, const double* __restrict mean, const double* __restrict block,
+    const std::uint64_t* __restrict good, std::size_t records, std::size_t b, std::size_t stride) {
+    double s[Width], mu[Width];
+    for (std::size_t k = 0; k < Width; ++k) {
+        s[k] = squared[b + k];
+        mu[k] = mean[b + k];
+    }
+    for (std::size_t r = 0; r < records; ++r) {
+        const double* x = block + r * stride + b;
+        const std::uint64_t* g = good + r * stride + b;
+        for (std::size_t k = 0; k < Width; ++k) {
+            const double d = x[k] - mu[k];
+            s[k] += std::bit_cast<double>(std::bit_cast<std::uint64_t>(d * d) & g[k]);
         }
     }
+    for (std::size_t k = 0; k < Width; ++k)
+        squared[b + k] = s[k];
+}
+
+KOLVANE_VECTOR_CLONES
+void AddSquaredDeviations(double* __restrict squared, const double* __restrict mean,
+                          const double* __restrict block, const std::uint64_t* __restrict good,
+                          std::size_t records, std::size_t stride) {
+    constexpr std::size_t C = CROSS_COLUMNS;
+    std::size_t b = 0;
+    for (; b + 2 * C <= stride; b += 2 * C)
+        AddDeviationTile<2 * C>(squared, mean, block, good, records, b, stride);
+    if (b < stride)
+        AddDeviationTile<C>(squared, mean, block, good, records, b, stride);
+}
+
+// The bin (0..PROFILE_BIN_COUNT-1) whose ascending, evenly laid edges should hold value:
+// exact or next to it.
+inline std::int32_t GuessBin(const double* edge, double scale, double value) {
+    constexpr int bins = PROFILE_BIN_COUNT;
+    double guess = (value - edge[0]) * scale;
+    guess = guess >= 0 ? guess : 0;  // also NaN
+    guess = guess > bins - 1 ? bins - 1 : guess;
+    return std::int32_t(guess);
 }
 
 double LoadReal(const std::uint8_t* p) {
@@ -117,15 +202,64 @@ std::int32_t LoadInt(const std::uint8_t* p) {
     return x;
 }
 
+// Whether the category list of e takes no more texts.
+bool CategoriesFull(const ProfileEntry& e) {
+    return e.CategoryCount >= std::min(e.MaxCategories, PROFILE_MAX_CATEGORIES);
+}
+
+// Missing ('M') and invalid ('I') status bytes of the values taken.
+struct StatusCounts {
+    std::int32_t Missing = 0;
+    std::int32_t Invalid = 0;
+};
+
+// One numeric variable of count records (Width 8: 'R', 4: 'I') into values[r * step], and
+// when good is given whether each is good into good[r * step], as GetReal and GetInt read
+// them: a real's switch 'M' reads the substitute and keeps its status; an integer's reads the
+// substitute with no status at all, so never counts. Nearly every value is good without a
+// switch, which one comparison of both bytes finds.
+template <int Width>
+void TakeColumn(const std::uint8_t* const* records, std::size_t count, std::size_t offset,
+                double substitute, double* values, std::uint64_t* good, std::size_t step,
+                StatusCounts& counts) {
+    constexpr std::uint16_t usual = 'G' | ' ' << 8;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::uint8_t* p = records[r] + offset;
+        std::uint16_t flags;
+        std::memcpy(&flags, p + Width, sizeof flags);
+        double x;
+        if constexpr (Width == 8)
+            x = LoadReal(p);
+        else
+            x = LoadInt(p);
+        bool isGood = true;
+        if (flags != usual) [[unlikely]] {
+            const std::uint8_t status = p[Width];
+            const bool switched = p[Width + 1] == 'M';
+            if (switched)
+                x = substitute;
+            const bool seen = !switched || Width == 8;
+            counts.Missing += seen && status == 'M';
+            counts.Invalid += seen && status == 'I';
+            isGood = seen && status == 'G';
+        }
+        values[r * step] = x;
+        if (good)
+            good[r * step] = isGood ? GOOD : 0;
+    }
+}
+
 }  // namespace
 
-ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress)
+ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress,
+                         int threads)
     : Profile_(profile),
       File_(file),
       Mode_(mode == 'B' ? 'B' : 'A'),
       Progress_(progress),
       Entries_(profile.Entries_.data()),
       VariableCount_(profile.GetVariableCount()),
+      Threads_(ThreadsFor(threads)),
       Slot_(std::size_t(VariableCount_), SKIPPED) {
     for (int i = 0; i < VariableCount_; ++i) {
         const int type = Entries_[i].Type;
@@ -141,7 +275,16 @@ ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* p
         }
     }
     Stride_ = (Numerics_.size() + CROSS_COLUMNS - 1) / CROSS_COLUMNS * CROSS_COLUMNS;
-    Block_.assign(CROSS_BLOCK * Stride_, 0.0);
+    BlockRecords_ = std::clamp<std::size_t>(BLOCK_VALUES / std::max<std::size_t>(Stride_, 1),
+                                            CROSS_RECORDS, BLOCK_RECORDS);
+    static_assert(CROSS_COLUMNS % CROSS_ROWS == 0);
+}
+
+// Two threads at most: one reads, the other sums.
+int ProfileScan::ThreadsFor(int threads) {
+    if (threads <= 0)
+        threads = int(std::thread::hardware_concurrency());
+    return std::clamp(threads, 1, 2);
 }
 
 int ProfileScan::CountRecord() {
@@ -151,18 +294,29 @@ int ProfileScan::CountRecord() {
     return Progress_->SetItemText(std::to_string(lines)) != 0 ? 1 : 0;
 }
 
+std::size_t ProfileScan::CountRecords(std::size_t count, bool& cancelled) {
+    int& lines = Profile_.LinesProcessed_;
+    std::size_t counted = 0;
+    while (counted < count) {
+        const int next = (lines / PROGRESS_EVERY + 1) * PROGRESS_EVERY;
+        const std::size_t step = std::min(count - counted, std::size_t(next - lines));
+        lines += int(step);
+        counted += step;
+        if (lines == next && Progress_ && Progress_->SetItemText(std::to_string(lines)) != 0) {
+            cancelled = true;
+            return counted - 1;
+        }
+    }
+    return counted;
+}
+
 // An 'I' value through GetInt with a blank status first (a substituted integer keeps it), an
 // 'R' value through GetReal.
 inline double ProfileScan::ReadNumber(Numeric& v, char& status) {
     status = ' ';
-    if (v.Type == BdfFile::TYPE_INT) {
-        v.CurrentInt = File_.GetInt(v.Index, status);
-        v.Current = v.CurrentInt;
-    } else {
-        v.Current = File_.GetReal(v.Index, status);
-        v.CurrentInt = 0;
-    }
-    return v.Current;
+    if (v.Type == BdfFile::TYPE_INT)
+        return File_.GetInt(v.Index, status);
+    return File_.GetReal(v.Index, status);
 }
 
 int ProfileScan::CreateProfile() {
@@ -176,14 +330,17 @@ int ProfileScan::CreateProfile() {
         Progress_->SetItemLabel("Lines Processed");
     }
     BeginPass1();
-    int result;
-    while ((result = DoPass1()) == 0) {
-    }
+    int result = RunPass(1);
+    StorePass1();
+    if (result == CANCELLED)
+        WriteLog("Profile::DoPass1() - Failure updating ProgressPtr\n");
+    else
+        EndPass1();
     if (Mode_ == 'B')
         Profile_.SetLineCount(Profile_.LinesProcessed_);
     if (File_.Rewind() != 0)
         return -1;
-    if (result == -1) {
+    if (result == CANCELLED) {
         WriteLog("SKIPPING PASS 2\n");
         return -1;
     }
@@ -194,10 +351,11 @@ int ProfileScan::CreateProfile() {
         Progress_->SetItemLabel("Lines Processed");
     }
     BeginPass2();
-    while ((result = DoPass2()) == 0) {
-    }
-    if (result == -1)
+    result = RunPass(2);
+    StorePass2();
+    if (result == CANCELLED)
         return -1;
+    EndPass2();
     if (File_.Rewind() != 0)
         return -1;
     Profile_.SetValidProfile(1);
@@ -267,35 +425,70 @@ bool ProfileScan::CanReadDirect() const {
 
 // The reads of GetInt and GetReal on a layout CanReadDirect accepted: an 'R' value or the
 // base mean when its switch is 'M', its status byte either way; an 'I' value with its status
-// byte, or its truncated base mean with the status left blank.
-void ProfileScan::ReadPass1Direct(double* row) {
-    const std::uint8_t* record = File_.CurrentRecord().data();
-    const bool base = Mode_ == 'B';
-    for (int j : Reals_) {
-        Numeric& v = Numerics_[std::size_t(j)];
-        const std::uint8_t* p = record + v.Offset;
-        row[j] = p[9] == 'M' ? v.Substitute : LoadReal(p);
-        if (base && p[8] != 'G') {
-            v.Missing += p[8] == 'M';
-            v.Invalid += p[8] == 'I';
+
+// The reads of GetInt and GetReal on a layout CanReadDirect accepted: an 'R' value or the
+// base mean when its switch is 'M', its status byte either way; an 'I' value with its status
+// byte, or its truncated base mean with the status left blank. Pass 1 counts a base scan's
+// missing and invalid values and the categories; pass 2 notes which values are good.
+void ProfileScan::TakeDirect(int pass, const std::uint8_t* const* records, std::size_t count,
+                             double* rows, std::uint64_t* good) {
+    // A variable at a time over a few records, whose bytes stay in the first-level cache.
+    for (std::size_t at = 0; at < count; at += TAKE_RECORDS) {
+        const std::size_t offset = at * Stride_;
+        TakeTile(pass, records + at, std::min(TAKE_RECORDS, count - at), rows + offset,
+                 good ? good + offset : nullptr);
+    }
+}
+
+void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::size_t count,
+                           double* rows, std::uint64_t* good) {
+    const std::size_t stride = Stride_;
+    const bool statuses = pass == 1 && Mode_ == 'B';
+    for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
+        for (int j : *kind) {
+            Numeric& v = Numerics_[std::size_t(j)];
+            const std::size_t offset = std::size_t(v.Offset);
+            double* values = rows + j;
+            std::uint64_t* goods = good ? good + j : nullptr;
+            StatusCounts counts;
+            if (v.Type == BdfFile::TYPE_REAL)
+                TakeColumn<8>(records, count, offset, v.Substitute, values, goods, stride, counts);
+            else
+                TakeColumn<4>(records, count, offset, v.SubstituteInt, values, goods, stride,
+                              counts);
+            if (statuses) {
+                v.Missing += counts.Missing;
+                v.Invalid += counts.Invalid;
+            }
         }
     }
-    for (int j : Ints_) {
-        Numeric& v = Numerics_[std::size_t(j)];
-        const std::uint8_t* p = record + v.Offset;
-        if (p[5] == 'M') {
-            row[j] = v.SubstituteInt;
-            continue;
-        }
-        row[j] = LoadInt(p);
-        if (base && p[4] != 'G') {
-            v.Missing += p[4] == 'M';
-            v.Invalid += p[4] == 'I';
+    if (pass != 1)
+        return;
+    for (const CharacterField& c : CharacterFields_) {
+        ProfileEntry& e = Entries_[c.Index];
+        for (std::size_t r = 0; r < count; ++r) {
+            // Once the list is full the other records count as observations only.
+            if (CategoriesFull(e)) {
+                (Mode_ == 'B' ? e.BaseCount : e.AdjCount) += std::int32_t(count - r);
+                break;
+            }
+            // The text up to its first zero byte, as GetChar gives it.
+            const char* p = reinterpret_cast<const char*>(records[r]) + c.Offset;
+            std::size_t length = 0;
+            if (c.Width > 32) {
+                const void* zero = std::memchr(p, 0, std::size_t(c.Width));
+                length =
+                    zero ? std::size_t(static_cast<const char*>(zero) - p) : std::size_t(c.Width);
+            } else {
+                while (length < std::size_t(c.Width) && p[length] != 0)
+                    ++length;
+            }
+            CountCategory(c.Index, std::string_view(p, length));
         }
     }
 }
 
-void ProfileScan::ReadPass1Checked(double* row) {
+void ProfileScan::TakePass1Checked(double* row) {
     const bool base = Mode_ == 'B';
     for (std::size_t j = 0; j < Numerics_.size(); ++j) {
         Numeric& v = Numerics_[j];
@@ -308,26 +501,19 @@ void ProfileScan::ReadPass1Checked(double* row) {
                 ++v.Invalid;
         }
     }
+    for (const CharacterField& c : CharacterFields_)
+        CountCategory(c.Index, File_.GetChar(c.Index));
 }
 
-void ProfileScan::ReadCharacters() {
-    const std::uint8_t* record = File_.CurrentRecord().data();
-    for (const CharacterField& c : CharacterFields_) {
-        if (!Direct_) {
-            CountCategory(c.Index, File_.GetChar(c.Index));
-            continue;
+// Only good values count: an integer read through its substitute switch keeps the blank
+// status and is left out.
+void ProfileScan::TakePass2Checked(double* row, std::uint64_t* good) {
+    for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
+        for (int j : *kind) {
+            char status;
+            row[j] = ReadNumber(Numerics_[std::size_t(j)], status);
+            good[j] = status == 'G' ? GOOD : 0;
         }
-        // The text up to its first zero byte, as GetChar gives it.
-        const char* p = reinterpret_cast<const char*>(record) + c.Offset;
-        std::size_t length = 0;
-        if (c.Width > 32) {
-            const void* zero = std::memchr(p, 0, std::size_t(c.Width));
-            length = zero ? std::size_t(static_cast<const char*>(zero) - p) : std::size_t(c.Width);
-        } else {
-            while (length < std::size_t(c.Width) && p[length] != 0)
-                ++length;
-        }
-        CountCategory(c.Index, std::string_view(p, length));
     }
 }
 
@@ -388,7 +574,7 @@ void ProfileScan::CountCategory(int index, std::string_view text) {
         ++e.BaseCount;
     else
         ++e.AdjCount;
-    if (e.CategoryCount >= std::min(e.MaxCategories, PROFILE_MAX_CATEGORIES))
+    if (CategoriesFull(e))
         return;
     // What AddCategorical does, with the lookup through the index.
     CategoryTable& table = CategoryIndex_[std::size_t(index)];
@@ -402,12 +588,133 @@ void ProfileScan::CountCategory(int index, std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Reading and summing the blocks of a pass
+
+int ProfileScan::RunPass(int pass) {
+    {
+        std::lock_guard lock(Mutex_);
+        Filled_ = Summed_ = 0;
+        Ended_ = false;
+    }
+    std::thread summing;
+    if (Threads_ > 1) {
+        try {
+            summing = std::thread([this, pass] { SumBlocks(pass); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one sums too.
+        }
+    }
+    // Whatever way this pass ends, even through a fatal condition thrown as an exception, the
+    // summing thread is told and waited for.
+    struct Joiner {
+        ProfileScan& Scan;
+        std::thread& Thread;
+        ~Joiner() {
+            if (!Thread.joinable())
+                return;
+            {
+                std::lock_guard lock(Scan.Mutex_);
+                Scan.Ended_ = true;
+            }
+            Scan.Changed_.notify_all();
+            Thread.join();
+        }
+    } joiner{*this, summing};
+
+    int result = BLOCK_FULL;
+    for (std::size_t n = 0; result == BLOCK_FULL; ++n) {
+        Block& block = Blocks_[n % BLOCKS];
+        if (!summing.joinable()) {
+            result = FillBlock(block, pass);
+            SumBlock(block, pass);
+            continue;
+        }
+        {
+            std::unique_lock lock(Mutex_);
+            Changed_.wait(lock, [&] { return Summed_ + BLOCKS > n; });
+        }
+        result = FillBlock(block, pass);
+        {
+            std::lock_guard lock(Mutex_);
+            ++Filled_;
+        }
+        Changed_.notify_all();
+    }
+    return result;
+}
+
+int ProfileScan::FillBlock(Block& block, int pass) {
+    block.Records = 0;
+    const std::size_t stride = Stride_;
+    while (block.Records < BlockRecords_) {
+        double* rows = block.Values.data() + block.Records * stride;
+        std::uint64_t* good = pass == 2 ? block.Good.data() + block.Records * stride : nullptr;
+        if (!ReadsBlocks_) {
+            if (File_.ReadNextLine(Mode_ == 'A' ? 1 : 0) < 0)
+                return DATA_ENDED;
+            if (CountRecord() != 0)
+                return CANCELLED;
+            const std::uint8_t* record = File_.CurrentRecord().data();
+            if (Direct_)
+                TakeDirect(pass, &record, 1, rows, good);
+            else if (pass == 1)
+                TakePass1Checked(rows);
+            else
+                TakePass2Checked(rows, good);
+            ++block.Records;
+            continue;
+        }
+        const std::span<const std::uint8_t> bytes =
+            File_.ReadRecords(int(BlockRecords_ - block.Records));
+        if (bytes.empty())
+            return DATA_ENDED;
+        const std::size_t length = std::size_t(File_.GetRecordLength());
+        bool cancelled = false;
+        const std::size_t taken = CountRecords(bytes.size() / length, cancelled);
+        for (std::size_t r = 0; r < taken; ++r)
+            Records_[r] = bytes.data() + r * length;
+        TakeDirect(pass, Records_.data(), taken, rows, good);
+        block.Records += taken;
+        if (cancelled)
+            return CANCELLED;
+    }
+    return BLOCK_FULL;
+}
+
+void ProfileScan::SumBlocks(int pass) {
+    for (;;) {
+        std::unique_lock lock(Mutex_);
+        Changed_.wait(lock, [&] { return Filled_ > Summed_ || Ended_; });
+        if (Filled_ == Summed_)
+            return;
+        const Block& block = Blocks_[Summed_ % BLOCKS];
+        lock.unlock();
+        SumBlock(block, pass);
+        lock.lock();
+        ++Summed_;
+        lock.unlock();
+        Changed_.notify_all();
+    }
+}
+
+void ProfileScan::SumBlock(const Block& block, int pass) {
+    if (block.Records == 0)
+        return;
+    if (pass == 1)
+        SumPass1(block);
+    else
+        SumPass2(block);
+    RecordSeen_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Pass 1
 
 void ProfileScan::BeginPass1() {
     const bool base = Mode_ == 'B';
     const std::size_t m = Numerics_.size();
     Direct_ = CanReadDirect();
+    ReadsBlocks_ = Direct_ && base;
     const std::span<const BdfFile::Field> fields = File_.GetFields();
     Sum_.assign(Stride_, 0.0);
     Squares_.assign(Stride_, 0.0);
@@ -438,7 +745,7 @@ void ProfileScan::BeginPass1() {
     }
     // The cross-products go on from what the entries hold (0 when CreateProfile started the
     // scan).
-    Cross_.assign((m + 1) / 2 * 2 * Stride_, 0.0);
+    Cross_.assign(Stride_ * Stride_, 0.0);
     CrossSymmetric_ = true;
     for (std::size_t j = 0; j < m; ++j) {
         for (std::size_t k = 0; k < m; ++k) {
@@ -451,7 +758,8 @@ void ProfileScan::BeginPass1() {
                 CrossSymmetric_ = false;
         }
     }
-    BlockFill_ = 0;
+    Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0), {}, 0});
+    Records_.assign(BlockRecords_, nullptr);
     CharacterFields_.clear();
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
@@ -467,43 +775,14 @@ void ProfileScan::BeginPass1() {
     RecordSeen_ = false;
 }
 
-int ProfileScan::DoPass1() {
-    if (File_.ReadNextLine(Mode_ == 'A' ? 1 : 0) < 0) {
-        StorePass1();
-        EndPass1();
-        return 1;
-    }
-    if (CountRecord() != 0) {
-        WriteLog("Profile::DoPass1() - Failure updating ProgressPtr\n");
-        StorePass1();
-        return -1;
-    }
-    RecordSeen_ = true;
-    // Every value read counts, whatever its status: a missing or invalid value contributes the
-    // number its record holds. The sums wait in the block with the cross-products.
-    double* row = Block_.data() + BlockFill_ * Stride_;
-    if (Direct_)
-        ReadPass1Direct(row);
-    else
-        ReadPass1Checked(row);
-    ReadCharacters();
-    // Every numeric variable was read above, so all of them are line-valid here.
-    if (++BlockFill_ == CROSS_BLOCK)
-        FlushBlock();
-    return 0;
-}
-
-// Adds the block's records to the pass figures, every sum still in record order.
-void ProfileScan::FlushBlock() {
-    const std::size_t records = BlockFill_;
-    if (records == 0)
-        return;
-    BlockFill_ = 0;
-    const std::size_t m = Numerics_.size();
-    AddCrossProducts(Cross_.data(), Block_.data(), records, m, Stride_, CrossSymmetric_);
-    const double* first = Block_.data();
-    const double* last = first + (records - 1) * Stride_;
-    for (std::size_t j = 0; j < m; ++j) {
+// Adds a block's records to the pass figures: every value read counts, whatever its status (a
+// missing or invalid value contributes the number its record holds).
+void ProfileScan::SumPass1(const Block& block) {
+    const std::size_t records = block.Records;
+    const std::size_t stride = Stride_;
+    const double* first = block.Values.data();
+    const double* last = first + (records - 1) * stride;
+    for (std::size_t j = 0; j < Numerics_.size(); ++j) {
         Numeric& v = Numerics_[j];
         const bool integer = v.Type == BdfFile::TYPE_INT;
         // The first value seen sets the extremes; taking it again below changes nothing.
@@ -512,37 +791,32 @@ void ProfileScan::FlushBlock() {
             MinReal_[j] = MaxReal_[j] = first[j];
             v.MinInt = v.MaxInt = integer ? std::int32_t(first[j]) : 0;
         }
-        if (integer) {
-            // Every value of an 'I' variable is an int32 held exactly as a double.
-            for (std::size_t r = 0; r < records; ++r) {
-                const auto x = std::int32_t(first[r * Stride_ + j]);
-                if (x > v.MaxInt)
-                    v.MaxInt = x;
-                if (x < v.MinInt)
-                    v.MinInt = x;
-            }
-        } else {
-            // A real's integer value is 0 in every record.
-            if (0 > v.MaxInt)
-                v.MaxInt = 0;
-            if (0 < v.MinInt)
-                v.MinInt = 0;
-        }
         v.Count += std::int32_t(records);
         v.Current = last[j];
         v.CurrentInt = integer ? std::int32_t(last[j]) : 0;
     }
-    AddColumns(Sum_.data(), Squares_.data(), MinReal_.data(), MaxReal_.data(), first, records,
-               Stride_);
+    for (std::size_t at = 0; at < records; at += CROSS_RECORDS) {
+        const std::size_t part = std::min(CROSS_RECORDS, records - at);
+        const double* values = first + at * stride;
+        AddCrossProducts(Cross_.data(), values, part, stride, CrossSymmetric_);
+        AddColumns(Sum_.data(), Squares_.data(), MinReal_.data(), MaxReal_.data(), values, part,
+                   stride);
+    }
 }
 
 void ProfileScan::StorePass1() {
-    FlushBlock();
     const bool base = Mode_ == 'B';
     const std::size_t m = Numerics_.size();
     for (std::size_t j = 0; j < m; ++j) {
-        const Numeric& v = Numerics_[j];
+        Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
+        // An 'I' variable holds int32 values exactly as doubles, so its integer extremes are
+        // its real ones; a real's integer value is 0 in every record.
+        if (v.Seen) {
+            const bool integer = v.Type == BdfFile::TYPE_INT;
+            v.MinInt = std::min(v.MinInt, integer ? std::int32_t(MinReal_[j]) : 0);
+            v.MaxInt = std::max(v.MaxInt, integer ? std::int32_t(MaxReal_[j]) : 0);
+        }
         (base ? e.BaseSum : e.AdjSum) = Sum_[j];
         (base ? e.BaseCount : e.AdjCount) = v.Count;
         (base ? e.BaseMinReal : e.AdjMinReal) = MinReal_[j];
@@ -591,11 +865,14 @@ void ProfileScan::EndPass1() {
 // Pass 2
 
 void ProfileScan::BeginPass2() {
-    for (Numeric& v : Numerics_) {
+    Mean_.assign(Stride_, 0.0);
+    ErrorSquared_.assign(Stride_, 0.0);
+    for (std::size_t j = 0; j < Numerics_.size(); ++j) {
+        Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
         v.BaseCount = e.BaseCount;
-        v.Mean = e.BaseMean;
-        v.ErrorSquared = e.ErrorSquaredCumulative;
+        Mean_[j] = e.BaseMean;
+        ErrorSquared_[j] = e.ErrorSquaredCumulative;
         v.Edges = e.BinEdges.data();
         v.Bins = e.BinCounts.data();
         v.EdgesAscend = true;
@@ -608,6 +885,7 @@ void ProfileScan::BeginPass2() {
     // The pass reads the variables that have base observations, with the base means pass 1
     // has just set as their substitutes.
     Direct_ = CanReadDirect();
+    ReadsBlocks_ = Direct_ && Mode_ == 'B';
     const std::span<const BdfFile::Field> fields = File_.GetFields();
     Reals_.clear();
     Ints_.clear();
@@ -617,151 +895,96 @@ void ProfileScan::BeginPass2() {
             continue;
         if (Direct_) {
             v.Offset = fields[std::size_t(v.Index)].StartCol;
-            v.Substitute = v.Mean;
-            v.SubstituteInt = BdfFile::SubstitutedInt(v.Mean);
+            v.Substitute = Mean_[j];
+            v.SubstituteInt = BdfFile::SubstitutedInt(Mean_[j]);
         }
         (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
-    BlockFill_ = 0;
-    if (Direct_)
-        Good_.assign(CROSS_BLOCK * Stride_, 0);
+    // The variables the pass does not read keep 0 in the table, never good.
+    Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0),
+                                 std::vector<std::uint64_t>(BlockRecords_ * Stride_, 0), 0});
+    Records_.assign(BlockRecords_, nullptr);
     RecordSeen_ = false;
 }
 
 // Bin k holds the values with edge k <= value <= edge k+1, so a value on an inner edge counts
-// in both bins that share it. With ascending edges the bins holding a value are the run from
-// the first bin whose upper edge reaches it to the last whose lower edge does not pass it;
-// both ends are found by stepping from a computed guess, which lands on them or next to them.
-// Edges that do not ascend (a NaN or infinite extreme) take the plain test of every bin.
-inline void ProfileScan::CountInBins(Numeric& v, double value) {
-    const double* edge = v.Edges;
+// in both bins that share it. With ascending edges nearly every value lies strictly inside the
+// bin its guess names; the others count in the run of bins from the first whose upper edge
+// reaches the value to the last whose lower edge does not pass it, both ends found by stepping
+// from the guess, which lands on them or next to them. Edges that do not ascend (a NaN or
+// infinite extreme) take the plain test of every bin.
+void ProfileScan::CountInBins(const Numeric& v, const double* values, const std::uint64_t* good,
+                              std::size_t records, std::size_t stride) {
     constexpr int bins = PROFILE_BIN_COUNT;
-    if (!v.EdgesAscend) {
+    double edge[bins + 1];
+    std::copy(v.Edges, v.Edges + bins + 1, edge);
+    const double scale = v.BinScale;
+    std::int32_t counts[bins] = {};
+    for (std::size_t r = 0; r < records; ++r) {
+        if (good[r * stride] == 0)
+            continue;
+        const double value = values[r * stride];
+        if (v.EdgesAscend) {
+            const int start = GuessBin(edge, scale, value);
+            if (edge[start] < value && value < edge[start + 1]) [[likely]] {
+                ++counts[start];
+                continue;
+            }
+            // last: the number of bins whose lower edge is <= value.
+            int last = start + 1;
+            while (last > 0 && !(edge[last - 1] <= value))
+                --last;
+            while (last < bins && edge[last] <= value)
+                ++last;
+            // first: the first bin whose upper edge is >= value.
+            int first = start;
+            while (first > 0 && edge[first] >= value)
+                --first;
+            while (first < bins && !(edge[first + 1] >= value))
+                ++first;
+            for (int k = first; k < last; ++k)
+                ++counts[k];
+            continue;
+        }
         for (int k = 0; k < bins; ++k)
             if (edge[k] <= value && value <= edge[k + 1])
-                ++v.Bins[k];
-        return;
+                ++counts[k];
     }
-    double guess = (value - edge[0]) * v.BinScale;
-    if (!(guess >= 0))
-        guess = 0;  // also NaN
-    if (guess > bins - 1)
-        guess = bins - 1;
-    const int start = int(guess);
-    // Nearly every value lies strictly inside the bin of its guess.
-    if (edge[start] < value && value < edge[start + 1]) {
-        ++v.Bins[start];
-        return;
-    }
-    // last: the number of bins whose lower edge is <= value.
-    int last = start + 1;
-    while (last > 0 && !(edge[last - 1] <= value))
-        --last;
-    while (last < bins && edge[last] <= value)
-        ++last;
-    // first: the first bin whose upper edge is >= value.
-    int first = start;
-    while (first > 0 && edge[first] >= value)
-        --first;
-    while (first < bins && !(edge[first + 1] >= value))
-        ++first;
-    for (int k = first; k < last; ++k)
-        ++v.Bins[k];
+    for (int k = 0; k < bins; ++k)
+        v.Bins[k] += counts[k];
 }
 
-int ProfileScan::DoPass2() {
-    if (File_.ReadNextLine(Mode_ == 'A' ? 1 : 0) < 0) {
-        StorePass2();
-        EndPass2();
-        return 1;
+// Deviations from the base mean, always: each variable's are summed over the block's records
+// in record order. The histogram counts do not depend on the order.
+void ProfileScan::SumPass2(const Block& block) {
+    const std::size_t records = block.Records;
+    const std::size_t stride = Stride_;
+    const double* values = block.Values.data();
+    const std::uint64_t* good = block.Good.data();
+    for (std::size_t at = 0; at < records; at += CROSS_RECORDS) {
+        const std::size_t part = std::min(CROSS_RECORDS, records - at);
+        const double* x = values + at * stride;
+        const std::uint64_t* g = good + at * stride;
+        AddSquaredDeviations(ErrorSquared_.data(), Mean_.data(), x, g, part, stride);
+        for (const std::vector<int>* kind : {&Reals_, &Ints_})
+            for (int j : *kind)
+                CountInBins(Numerics_[std::size_t(j)], x + j, g + j, part, stride);
     }
-    if (CountRecord() != 0) {
-        StorePass2();
-        return -1;
-    }
-    RecordSeen_ = true;
-    // Only good values count: an integer read through its substitute switch keeps the blank
-    // status and is left out. Each variable's figures are its own, so the 'R' variables go
-    // before the 'I' ones.
-    if (!Direct_) {
-        for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
-            for (int j : *kind) {
-                Numeric& v = Numerics_[std::size_t(j)];
-                char status;
-                const double x = ReadNumber(v, status);
-                if (status == 'G')
-                    Pass2Value(v, x);
-            }
-        }
-        return 0;
-    }
-    // The values wait in the block, each with its good flag, and go in a column at a time.
-    const std::uint8_t* record = File_.CurrentRecord().data();
-    double* row = Block_.data() + BlockFill_ * Stride_;
-    std::uint8_t* good = Good_.data() + BlockFill_ * Stride_;
-    for (int j : Reals_) {
-        const Numeric& v = Numerics_[std::size_t(j)];
-        const std::uint8_t* p = record + v.Offset;
-        row[j] = p[9] == 'M' ? v.Substitute : LoadReal(p);
-        good[j] = p[8] == 'G';
-    }
-    for (int j : Ints_) {
-        const Numeric& v = Numerics_[std::size_t(j)];
-        const std::uint8_t* p = record + v.Offset;
-        if (p[5] == 'M') {
-            row[j] = v.SubstituteInt;
-            good[j] = 0;
-        } else {
-            row[j] = LoadInt(p);
-            good[j] = p[4] == 'G';
-        }
-    }
-    if (++BlockFill_ == CROSS_BLOCK)
-        FlushPass2();
-    return 0;
-}
-
-// Each variable's deviations are summed over the block's records in record order.
-void ProfileScan::FlushPass2() {
-    const std::size_t records = BlockFill_;
-    if (records == 0)
-        return;
-    BlockFill_ = 0;
     for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
         for (int j : *kind) {
             Numeric& v = Numerics_[std::size_t(j)];
-            const double* x = Block_.data() + j;
-            const std::uint8_t* good = Good_.data() + j;
-            const double mean = v.Mean;
-            double squared = v.ErrorSquared;
-            for (std::size_t r = 0; r < records; ++r) {
-                if (!good[r * Stride_])
-                    continue;
-                const double value = x[r * Stride_];
-                const double d = value - mean;
-                squared += d * d;
-                CountInBins(v, value);
-            }
-            v.ErrorSquared = squared;
-            const double last = x[(records - 1) * Stride_];
+            const double last = values[(records - 1) * stride + std::size_t(j)];
             v.Current = last;
             v.CurrentInt = v.Type == BdfFile::TYPE_INT ? std::int32_t(last) : 0;
         }
     }
 }
 
-// Deviations are always from the base mean.
-inline void ProfileScan::Pass2Value(Numeric& v, double x) {
-    const double d = x - v.Mean;
-    v.ErrorSquared += d * d;
-    CountInBins(v, x);
-}
-
 void ProfileScan::StorePass2() {
-    FlushPass2();
-    for (const Numeric& v : Numerics_) {
+    for (std::size_t j = 0; j < Numerics_.size(); ++j) {
+        const Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
-        e.ErrorSquaredCumulative = v.ErrorSquared;
+        e.ErrorSquaredCumulative = ErrorSquared_[j];
         if (RecordSeen_ && v.BaseCount > 0) {
             e.CurrentValue = v.Current;
             e.CurrentIntValue = v.CurrentInt;

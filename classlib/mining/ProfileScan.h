@@ -1,5 +1,7 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,23 +23,24 @@ class Progress;
 // histogram, and at its end standard deviations and, in a base scan, correlations). A variable
 // with no record left in an adjusted scan gets 0 for every adjusted figure. Every
 // 100th record of a pass shows the record count on the progress object and stops the pass when
-// it reports Cancel; it never waits, the progress display coalesces what it cannot show.
+// it reports Cancel, before that record counts; it never waits, the progress display coalesces
+// what it cannot show.
 //
-// While a pass runs, the sums it builds are kept in a compact table of the numeric variables
-// and written to the entries whenever the pass returns non-zero (its end or a cancel). Sums
-// run in record order, so results are the same bit for bit on every run.
+// A pass reads the records in blocks: the calling thread reads each block, counts its records
+// on the progress object, takes its values into a table and counts the categories; then the
+// sums over the table (and the histogram) are added, on a second thread while the next block
+// is read, or on the calling thread when the scan has one. Every sum still adds its terms in
+// record order, so results are the same bit for bit on every run and with either thread count.
 class ProfileScan {
   public:
-    ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress);
+    // threads: 1 reads and sums on the calling thread, 2 sums on a second thread; 0 takes 2
+    // where the machine has two cores or more. Two threads shorten a scan while the other core
+    // is free (by a third on two cores) but spend about half as much time again in all, handing
+    // every block's table to the other core (bench/bench_mining_scan measures both).
+    ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress, int threads = 0);
 
     // Both passes: 0, or -1 when cancelled or the file could not be rewound.
     int CreateProfile();
-    // One record each: 0 record done, 1 end of data (pass totals computed), -1 cancelled.
-    // BeginPass1/BeginPass2 prepare a pass on a rewound file; CreateProfile calls them itself.
-    void BeginPass1();
-    int DoPass1();
-    void BeginPass2();
-    int DoPass2();
     // Applies the profile's filters to every record of the file, holding the file's update lock:
     // 0, or -1 with a log line when cancelled, when a range filter lies on a variable that is
     // not numeric (nothing changed) or when another program is updating the file (the user is
@@ -45,7 +48,7 @@ class ProfileScan {
     int Rescan();
 
   private:
-    // The hot state of one numeric variable during a pass.
+    // The state of one numeric variable during a pass.
     struct Numeric {
         int Index = 0;
         int Type = 0;
@@ -54,39 +57,70 @@ class ProfileScan {
         // The value a substitute switch 'M' reads as: the base mean (truncated for 'I').
         double Substitute = 0;
         std::int32_t SubstituteInt = 0;
-        // Pass 1: the base or the adjusted figures, as the mode says.
+        // Pass 1: the base or the adjusted figures, as the mode says. Missing and Invalid
+        // belong to the reading thread, the others to the summing one.
         std::int32_t Count = 0, MinInt = 0, MaxInt = 0, Missing = 0, Invalid = 0, Seen = 0;
         // Pass 2.
         std::int32_t BaseCount = 0;
-        double Mean = 0, ErrorSquared = 0, BinScale = 0;
+        double BinScale = 0;
         bool EdgesAscend = false;
         const double* Edges = nullptr;
         std::int32_t* Bins = nullptr;
-        // The value of the last record read.
+        // The value of the last record summed.
         double Current = 0;
         std::int32_t CurrentInt = 0;
     };
 
+    // Up to BlockRecords_ records of a pass as a table: one row of Stride_ values per record
+    // (padding and the variables a pass does not read hold 0). Pass 2 also keeps whether each
+    // value is good and so counts (all bits set), or not (0).
+    struct Block {
+        std::vector<double> Values;
+        std::vector<std::uint64_t> Good;
+        std::size_t Records = 0;
+    };
+
+    static int ThreadsFor(int threads);
     void ClearSums();
     static void ClearAdjusted(ProfileEntry& e);
     // Counts a record; on every 100th shows the count. 1 when the user cancelled.
     int CountRecord();
+    // CountRecord for count records at once: how many come before the one the user cancelled
+    // on (cancelled then set), else count.
+    std::size_t CountRecords(std::size_t count, bool& cancelled);
     double ReadNumber(Numeric& v, char& status);
     // Whether the numeric and character values can be taken straight from the record bytes:
     // the file's layout is the one of this profile, which also supplies its substitutes.
     bool CanReadDirect() const;
-    void ReadPass1Direct(double* row);
-    void ReadPass1Checked(double* row);
-    void ReadCharacters();
+
+    void BeginPass1();
+    void BeginPass2();
+    // Reads the pass's blocks and sums them: 1 at the end of the data, -1 when cancelled.
+    int RunPass(int pass);
+    // Fills block with the next records: 0 when full, 1 at the end of the data, -1 when
+    // cancelled (the block holds the records before the one that was cancelled).
+    int FillBlock(Block& block, int pass);
+    // The values of records (direct reads) into rows (and good, pass 2) of the block table,
+    // a variable at a time; pass 1 also counts the categories.
+    void TakeDirect(int pass, const std::uint8_t* const* records, std::size_t count, double* rows,
+                    std::uint64_t* good);
+    void TakeTile(int pass, const std::uint8_t* const* records, std::size_t count, double* rows,
+                  std::uint64_t* good);
+    void TakePass1Checked(double* row);
+    void TakePass2Checked(double* row, std::uint64_t* good);
     void CountCategory(int index, std::string_view text);
-    void FlushBlock();
+    // The summing thread: sums the blocks FillBlock hands over until the pass ends.
+    void SumBlocks(int pass);
+    void SumBlock(const Block& block, int pass);
+    void SumPass1(const Block& block);
+    void SumPass2(const Block& block);
     void StorePass1();
     void EndPass1();
-    void FlushPass2();
     void StorePass2();
     void EndPass2();
-    static void CountInBins(Numeric& v, double value);
-    void Pass2Value(Numeric& v, double x);
+    // Counts the good values of a column of a block table (stride apart) in v's histogram.
+    static void CountInBins(const Numeric& v, const double* values, const std::uint64_t* good,
+                            std::size_t records, std::size_t stride);
 
     Profile& Profile_;
     BdfFile& File_;
@@ -94,8 +128,12 @@ class ProfileScan {
     Progress* Progress_;
     ProfileEntry* Entries_;
     int VariableCount_;
-    bool RecordSeen_ = false;  // a record was read in the current pass
+    int Threads_;
+    bool RecordSeen_ = false;  // a record was summed in the current pass
     bool Direct_ = false;      // values read from the record bytes, see CanReadDirect
+    // Blocks read through BdfFile::ReadRecords (a base scan with direct reads), else one
+    // record at a time through ReadNextLine.
+    bool ReadsBlocks_ = false;
 
     // Per variable: -1 when a scan skips it, else its slot in Numerics_ (numeric) or
     // -2 for a character variable.
@@ -106,22 +144,30 @@ class ProfileScan {
     // pass reads), each kind read in its own loop.
     std::vector<int> Reals_;
     std::vector<int> Ints_;
-    // Pass 1 sums, squares and real extremes per slot (Stride_ wide, padding included), kept
-    // side by side so that a block of records updates them a register of variables at a time.
+    // Per slot (Stride_ wide, padding included), kept side by side so that a block updates
+    // them a register of variables at a time. Pass 1: sums, squares and real extremes; pass 2:
+    // base means and squared deviations.
     std::vector<double> Sum_, Squares_, MinReal_, MaxReal_;
-    // Cross-products as one dense matrix (row j: numeric variable j, rows Stride_ apart). A
-    // symmetric matrix (the usual case: x*y and y*x summed in the same order are the same
-    // double) is kept as its upper triangle, half the work. The numeric values of up to
-    // CROSS_BLOCK records wait in Block_ (one row of Stride_ per record, padded with zeros) and
-    // are added block by block, a few columns at a time; the few columns left of the diagonal
-    // and the padding columns this touches are never read back.
+    std::vector<double> Mean_, ErrorSquared_;
+    // Cross-products as one dense matrix (row j: numeric variable j, Stride_ rows Stride_
+    // apart). A symmetric matrix (the usual case: x*y and y*x summed in the same order are the
+    // same double) is kept as its upper triangle, half the work; the few products left of the
+    // diagonal and in the padding this touches are never read back.
     std::vector<double> Cross_;
-    std::vector<double> Block_;
-    // Pass 2 (direct reads): whether each value of the block is good and so counts.
-    std::vector<std::uint8_t> Good_;
-    std::size_t BlockFill_ = 0;
     std::size_t Stride_ = 0;
     bool CrossSymmetric_ = false;
+    std::size_t BlockRecords_ = 0;
+
+    // The blocks in turn: while the summing thread adds one up, the reading thread fills the
+    // next ones. Filled_ and Summed_ count the pass's blocks handed over and summed, Ended_ says no
+    // more come; all three under Mutex_.
+    std::vector<Block> Blocks_;
+    std::vector<const std::uint8_t*> Records_;
+    std::mutex Mutex_;
+    std::condition_variable Changed_;
+    std::size_t Filled_ = 0;
+    std::size_t Summed_ = 0;
+    bool Ended_ = false;
 
     // Per character variable: where its text lies in a record and its width.
     struct CharacterField {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 
 #include "classlib/mining/BdfWriter.h"
 #include "tests/mining/MiningFixtures.h"
@@ -260,6 +262,54 @@ TEST(BdfFile, RewriteChangesExactlyTheRecordJustRead) {
         ++seen;
     }
     EXPECT_EQ(seen, Records - int(rewritten.size()));
+}
+
+// Runs of records straight from the read buffer: one after another (single reads in between
+// included) they are the data area byte for byte, deleted records too, over many refills of the
+// buffer; each run holds at most what was asked for, its last record becomes the current one,
+// and a rewrite then writes that record.
+TEST(BdfFile, ReadRecordsGivesTheDataAreaInRuns) {
+    Sandbox box;
+    constexpr int Records = 60000;
+    ASSERT_EQ(WriteMiningFile("runs.ydf", Mixed, Records, MixedRow,
+                              [](int r) { return r % 7 == 0 ? 'D' : ' '; }),
+              0);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes("runs.ydf");
+    BdfFile f("runs.ydf");
+    ASSERT_EQ(f.Open(), 0);
+    const auto length = std::size_t(f.GetRecordLength());
+    EXPECT_TRUE(f.ReadRecords(0).empty());
+    std::vector<std::uint8_t> read;
+    for (int run = 1;; ++run) {
+        const int most = 1 + run * 37 % 1000;
+        const std::span<const std::uint8_t> records = f.ReadRecords(most);
+        if (records.empty())
+            break;
+        ASSERT_EQ(records.size() % length, 0u);
+        ASSERT_LE(records.size() / length, std::size_t(most));
+        read.insert(read.end(), records.begin(), records.end());
+        char status;
+        ASSERT_EQ(f.GetInt(0, status), int(read.size() / length) - 1);
+        if (run % 10 == 0 && f.ReadNextLine(0) > 0)
+            read.insert(read.end(), f.CurrentRecord().begin(), f.CurrentRecord().end());
+    }
+    ASSERT_EQ(read.size(), Records * length);
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin() + 13));
+    EXPECT_TRUE(f.ReadRecords(5).empty());
+    EXPECT_EQ(f.ReadNextLine(0), -1);
+
+    ASSERT_EQ(f.Rewind(), 0);
+    ASSERT_EQ(f.ReadRecords(3).size(), 3 * length);
+    f.SetClusterId(77);
+    ASSERT_EQ(f.RewriteLine(), 0);
+    ASSERT_EQ(f.ReadNextLine(0), int(length));
+    char status;
+    EXPECT_EQ(f.GetInt(0, status), 3);
+    ASSERT_EQ(f.Rewind(), 0);
+    for (int r = 0; r < 4; ++r) {
+        ASSERT_GT(f.ReadNextLine(0), 0);
+        EXPECT_EQ(f.GetClusterId(), r == 2 ? 77 : -1);
+    }
 }
 
 TEST(BdfFile, RewriteInTheMiddleThenReadOn) {

@@ -677,6 +677,78 @@ TEST(ProfileScan, MatchesANaiveComputation) {
     }
 }
 
+// Records over several blocks with every status, substitute switches after a rescan, deleted
+// records and categories: the scan on one thread and on two writes the same profile block,
+// base and adjusted. A cancel in the middle of a block keeps exactly the records before the one
+// it came on.
+TEST(ProfileScan, OneAndTwoThreadsWriteTheSameProfile) {
+    const std::vector<Column> columns = {
+        {"a", 'R'}, {"b", 'I'}, {"s", 'C', 6}, {"c", 'R'}, {"d", 'I'}};
+    constexpr int Records = 5000;
+    std::mt19937 random(99);
+    std::vector<std::vector<Value>> rows(Records);
+    const char statuses[] = {'G', 'G', 'G', 'G', 'G', 'G', 'M', 'I'};
+    for (auto& row : rows) {
+        for (const Column& c : columns) {
+            const char status = statuses[random() % 8];
+            const double number = int(random() % 2000) - 1000;
+            row.push_back(
+                {c.Type == 'R' ? number / 8 : number, "t" + std::to_string(random() % 9), status});
+        }
+    }
+    auto write = [&](const std::string& path) {
+        return WriteMiningFile(path, columns, Records, [&](int r) { return rows[std::size_t(r)]; });
+    };
+    auto block = [](const Profile& p) {
+        ByteWriter w;
+        p.WriteBinary(w);
+        return w.Buffer();
+    };
+    Sandbox box;
+    std::string base[2], adjusted[2];
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        const std::string path = "t" + std::to_string(threads) + ".ydf";
+        ASSERT_EQ(write(path), 0);
+        Scanned s(path);
+        ASSERT_EQ(ProfileScan(*s.P, s.File, 'B', nullptr, threads).CreateProfile(), 0);
+        base[threads - 1] = block(*s.P);
+        s.P->SetFilterAction(0, 'M');
+        s.P->SetFilterBelowSwitch(0, 1);
+        s.P->SetFilterBelow(0, -60);
+        s.P->SetFilterAction(4, 'D');
+        s.P->SetFilterAboveSwitch(4, 1);
+        s.P->SetFilterAbove(4, 700);
+        ASSERT_EQ(s.Rescan(), 0);
+        ASSERT_GT(s.P->GetDeletedCount(), 0);
+        ASSERT_EQ(ProfileScan(*s.P, s.File, 'A', nullptr, threads).CreateProfile(), 0);
+        adjusted[threads - 1] = block(*s.P);
+
+        ASSERT_EQ(write(path), 0);
+        Scanned c(path);
+        RecordingProgress progress;
+        progress.CancelAfter = 2 + 21;  // the count of record 2100, in the second block
+        ASSERT_EQ(ProfileScan(*c.P, c.File, 'B', &progress, threads).CreateProfile(), -1);
+        EXPECT_EQ(c.P->GetLineCount(), 2100);
+        double sum = 0;
+        int missing = 0;
+        for (int r = 0; r < 2099; ++r) {
+            sum += rows[std::size_t(r)][1].Number;
+            missing += rows[std::size_t(r)][1].Status == 'M';
+        }
+        EXPECT_EQ(c.P->GetBaseCount(1), 2099);
+        EXPECT_EQ(c.P->Entry(1).BaseSum, sum);
+        EXPECT_EQ(c.P->GetMissingCount(1), missing);
+        EXPECT_EQ(c.P->GetBaseCount(2), 2099);
+        int counted = 0;
+        for (const CategoryNode& node : c.P->Entry(2).Categories)
+            counted += node.Count;
+        EXPECT_EQ(counted, 2099);
+    }
+    EXPECT_TRUE(base[0] == base[1]);
+    EXPECT_TRUE(adjusted[0] == adjusted[1]);
+}
+
 TEST(ProfileDeathTest, CategoryTextOf300CharactersEndsTheProcess) {
     Sandbox box;
     Profile p;
