@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "ClassBuilder/core/BuildTokens.h"
@@ -20,6 +19,7 @@
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/SilentProgress.h"
+#include "classlib/base/ThreadsFor.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/mining/BdfFile.h"
 
@@ -141,18 +141,13 @@ bool ImportJob::OpenPieces(RawChunks& chunks) const {
            chunks.Count() >= 2;
 }
 
-int ImportJob::ThreadCount() const {
-    return Threads > 0 ? Threads
-                       : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
     RawChunks chunks;
     if (!OpenPieces(chunks))
         return 2;
     // Each thread widens a layout of its own from nothing: no widths, no types beyond the
     // user's columns, the user's columns' types as they are.
-    const int threads = ThreadCount();
+    const int threads = ThreadsFor(Threads);
     BuildLayout start = Layout;
     for (int k = 0; k < MAX_BUILD_VARIABLES; ++k) {
         start.Variables[static_cast<std::size_t>(k)].FieldLength = 0;
@@ -237,9 +232,10 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
         progress.SetTitle("Creating Intermediate File");
         Layout.LayOutColumns();  // the columns the values take, for the writer's record layout
         RawChunks chunks;
-        created = OpenPieces(chunks) ? writer.CreateImportFile(&progress, Layout.VariableCount,
-                                                               DataFileName, chunks, ThreadCount())
-                                     : 1;
+        created = OpenPieces(chunks)
+                      ? writer.CreateImportFile(&progress, Layout.VariableCount, DataFileName,
+                                                chunks, ThreadsFor(Threads))
+                      : 1;
         if (created == 1) {
             DelimitedRendering rendering(raw.get(), Layout, ReadBufferSize, writer.LineCounts());
             created =

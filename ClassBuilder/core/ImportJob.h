@@ -65,7 +65,6 @@ class ImportJob {
     void NameColumns();
     // True when the raw file is taken in pieces (then open in chunks).
     bool OpenPieces(RawChunks& chunks) const;
-    int ThreadCount() const;
 };
 
 // Asks for the mining file's name through the installed FileChooser, starting in the output

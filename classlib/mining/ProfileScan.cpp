@@ -12,6 +12,7 @@
 
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
+#include "classlib/base/ThreadsFor.h"
 #include "classlib/base/VectorClones.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/Profile.h"
@@ -282,9 +283,7 @@ ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* p
 
 // Two threads at most: one reads, the other sums.
 int ProfileScan::ThreadsFor(int threads) {
-    if (threads <= 0)
-        threads = int(std::thread::hardware_concurrency());
-    return std::clamp(threads, 1, 2);
+    return std::min(::ThreadsFor(threads), 2);
 }
 
 int ProfileScan::CountRecord() {

@@ -80,6 +80,7 @@ class ProfileScan {
         std::size_t Records = 0;
     };
 
+    // At most two: one reads the records, one adds them up.
     static int ThreadsFor(int threads);
     void ClearSums();
     static void ClearAdjusted(ProfileEntry& e);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "classlib/base/ThreadsFor.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/training/ClusterColumnWriter.h"
 
@@ -14,12 +15,6 @@ AssignmentBlocks::AssignmentBlocks(BdfFile& file, const Layer& map, int inputs, 
     Deleted_.resize(block);
     Fits_.resize(block);
     Nets_.resize(static_cast<std::size_t>(Threads_));
-}
-
-int AssignmentBlocks::ThreadsFor(int threads) {
-    if (threads > 0)
-        return threads;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 int AssignmentBlocks::Read(ClusterColumnWriter& writer,

@@ -30,9 +30,6 @@ class AssignmentBlocks {
     bool Deleted(int slot) const { return Deleted_[static_cast<std::size_t>(slot)] != 0; }
     const Layer::Fit& FitOf(int slot) const { return Fits_[static_cast<std::size_t>(slot)]; }
 
-    // threads, or one per core for 0.
-    static int ThreadsFor(int threads);
-
   private:
     BdfFile& File_;
     const Layer& Map_;

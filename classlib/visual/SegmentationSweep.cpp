@@ -8,6 +8,7 @@
 
 #include "classlib/base/Progress.h"
 #include "classlib/base/Routines.h"
+#include "classlib/base/ThreadsFor.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/NeuronKohonen.h"
 #include "classlib/visual/KMeansKernel.h"
@@ -124,9 +125,7 @@ int SegmentationSweep::Run(const Layer& map, int cellCount, int first, int last,
     if (!CopyMap(map, cellCount, values))
         return -1;
     const int counts = last - first + 1;
-    if (threads <= 0)
-        threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    threads = std::min(threads, counts);
+    threads = std::min(ThreadsFor(threads), counts);
 
     std::vector<Row> done(static_cast<std::size_t>(counts));
     // The larger counts take longest: handed out first, they do not finish last alone.

@@ -30,17 +30,22 @@ struct Outcome {
     std::vector<std::string> Columns;  // name, type and width of every column the scan found
 };
 
+// The builder's sample of in.csv, a delimited file.
+int ReadSample(Builder& builder, bool names) {
+    builder.DataFileName = "in.csv";
+    builder.Layout.FixedMode = false;
+    builder.Layout.FirstLineNames = names;
+    return builder.ParseTry();
+}
+
 Outcome Import(const std::string& raw, bool names, std::size_t chunkBytes, int threads,
                int readBufferSize = READ_BUFFER_START) {
     Sandbox box;
     RecordingMessages shown;
     WriteFileText("in.csv", raw);
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    builder.Layout.FirstLineNames = names;
     builder.ReadBufferSize = readBufferSize;
-    EXPECT_EQ(builder.ParseTry(), 0);
+    EXPECT_EQ(ReadSample(builder, names), 0);
     ImportJob job(builder);
     job.ChunkBytes = chunkBytes;
     job.Threads = threads;
@@ -155,9 +160,7 @@ TEST(ImportPieces, CancelledWhileWritingLeavesNothing) {
     RecordingMessages shown;
     WriteFileText("in.csv", Repeat("1,2\n", 500));
     Builder builder;
-    builder.DataFileName = "in.csv";
-    builder.Layout.FixedMode = false;
-    ASSERT_EQ(builder.ParseTry(), 0);
+    ASSERT_EQ(ReadSample(builder, false), 0);
     ImportJob job(builder);
     job.ChunkBytes = 64;
     job.Threads = 2;
