@@ -153,9 +153,18 @@ int KeptVariables(const BuildLayout& layout, int count, std::vector<Kept>& kept)
     return 0;
 }
 
-// The profile of the records: the kept variables, then Cluster. Returns the record length.
-int SetUpProfile(Profile& profile, const BuildLayout& layout, const std::vector<Kept>& kept,
-                 const std::string& rawFileName, const std::string& miningFileName) {
+// The new file's writer (null, told, when it cannot be created) and the profile of its
+// records: the kept variables, then Cluster; recordLength set.
+std::unique_ptr<BdfWriter> StartFile(const std::string& miningFileName, const BuildLayout& layout,
+                                     const std::vector<Kept>& kept, const std::string& rawFileName,
+                                     Profile& profile, int& recordLength) {
+    auto writer = std::make_unique<BdfWriter>();
+    if (writer->Create(miningFileName) != 0) {
+        LogF("ImportFlat::CreateImportFile() - Can't open Output File: %s\n",
+             miningFileName.c_str());
+        Messages().ShowMessage("Can't open Output File: " + miningFileName, "Note");
+        return nullptr;
+    }
     profile.SetDataFileName(rawFileName);
     profile.SetOriginalFileName(miningFileName);
     const int entries = static_cast<int>(kept.size()) + 1;
@@ -171,7 +180,8 @@ int SetUpProfile(Profile& profile, const BuildLayout& layout, const std::vector<
     profile.SetType(entries - 1, 'I');
     profile.SetName(entries - 1, "Cluster");
     profile.SetDescription(entries - 1, "Cluster ID");
-    return BdfWriter::LayOutRecord(profile);
+    recordLength = BdfWriter::LayOutRecord(profile);
+    return writer;
 }
 
 }  // namespace
@@ -183,17 +193,6 @@ void ImportFlat::Begin(Progress* progress) {
         progress->SetTitle("Creating File");
         progress->SetItemLabel("Processing Line");
     }
-}
-
-std::unique_ptr<BdfWriter> ImportFlat::CreateWriter() const {
-    auto writer = std::make_unique<BdfWriter>();
-    if (writer->Create(MiningFileName_) != 0) {
-        LogF("ImportFlat::CreateImportFile() - Can't open Output File: %s\n",
-             MiningFileName_.c_str());
-        Messages().ShowMessage("Can't open Output File: " + MiningFileName_, "Note");
-        return nullptr;
-    }
-    return writer;
 }
 
 int ImportFlat::Discard(std::unique_ptr<BdfWriter>& writer, int result) const {
@@ -247,11 +246,12 @@ int ImportFlat::Create(Progress* progress, int count, const std::string& option,
         return -1;
     }
     // Every way out but the finished file takes the partial file away with it.
-    std::unique_ptr<BdfWriter> writer = CreateWriter();
+    Profile profile;
+    int recordLength = 0;
+    std::unique_ptr<BdfWriter> writer =
+        StartFile(MiningFileName_, Layout_, kept, rawFileName, profile, recordLength);
     if (!writer)
         return -1;
-    Profile profile;
-    const int recordLength = SetUpProfile(profile, Layout_, kept, rawFileName, MiningFileName_);
 
     std::unique_ptr<LineReader> file;
     if (!source) {
@@ -317,11 +317,12 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     std::vector<Kept> kept;
     if (KeptVariables(Layout_, count, kept) != 0)
         return -1;
-    std::unique_ptr<BdfWriter> writer = CreateWriter();
+    Profile profile;
+    int recordLength = 0;
+    std::unique_ptr<BdfWriter> writer =
+        StartFile(MiningFileName_, Layout_, kept, rawFileName, profile, recordLength);
     if (!writer)
         return -1;
-    Profile profile;
-    const int recordLength = SetUpProfile(profile, Layout_, kept, rawFileName, MiningFileName_);
     if (chunks.NamesLineRead())
         Counts_.Read();
 

@@ -89,8 +89,6 @@ class ImportFlat {
                const std::string& rawFileName, LineSource* input);
     // Counts reset and the stage's heading shown.
     void Begin(Progress* progress);
-    // The new file's writer, or null (told).
-    std::unique_ptr<BdfWriter> CreateWriter() const;
     // The partial file removed; result.
     int Discard(std::unique_ptr<BdfWriter>& writer, int result) const;
     // "Unable to write the mining file"; -1.
