@@ -5,11 +5,22 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "classlib/base/Routines.h"
 #include "classlib/mining/BdfFile.h"
 
 BdfWriter::~BdfWriter() {
-    WaitForWrite();
+    if (WriteThread_.joinable()) {
+        {
+            std::lock_guard lock(WriteMutex_);
+            Closing_ = true;
+        }
+        WriteChanged_.notify_all();
+        WriteThread_.join();
+    }
     if (Stream_)
         std::fclose(Stream_);
 }
@@ -37,9 +48,16 @@ int BdfWriter::Failed(const char* line) {
 
 int BdfWriter::Create(const std::string& path, std::uint8_t versionByte) {
     Path_ = path;
-    Stream_ = std::fopen(path.c_str(), "w+b");
-    if (!Stream_)
+    // An empty file (as a replacing file starts) is not truncated again: on some file systems
+    // a truncation makes closing the file wait for all its data to be handed to the disk.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    struct stat status = {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || (status.st_size > 0 && ::ftruncate(fd, 0) != 0) ||
+        !(Stream_ = ::fdopen(fd, "w+b"))) {
+        if (fd >= 0)
+            ::close(fd);
         return Failed("Create() - Can't open Output File:");
+    }
     // Records are small; a large buffer keeps a big file from costing a system call per 4 KB
     // (the C library ignores the size unless it is given the buffer too).
     StreamBuffer_.resize(1 << 20);
@@ -109,7 +127,25 @@ int BdfWriter::WriteRecords(BdfRecordBlock& block) {
 }
 
 bool BdfWriter::WaitForWrite() {
-    return !Written_.valid() || Written_.get();
+    std::unique_lock lock(WriteMutex_);
+    WriteChanged_.wait(lock, [&] { return WritingBytes_ == 0; });
+    return WritesOk_;
+}
+
+void BdfWriter::WriteBlocks() {
+    std::unique_lock lock(WriteMutex_);
+    for (;;) {
+        WriteChanged_.wait(lock, [&] { return Closing_ || WritingBytes_ > 0; });
+        if (WritingBytes_ == 0)
+            return;
+        const std::size_t count = WritingBytes_;
+        lock.unlock();
+        const bool ok = std::fwrite(Writing_.Bytes().data(), 1, count, Stream_) == count;
+        lock.lock();
+        WritesOk_ = WritesOk_ && ok;
+        WritingBytes_ = 0;
+        WriteChanged_.notify_all();
+    }
 }
 
 int BdfWriter::Flush() {
@@ -123,11 +159,13 @@ int BdfWriter::Flush() {
     // The finished block is written from its own buffer; the records go on in the other one.
     std::swap(Block_, Writing_);
     Block_.Clear();
-    std::FILE* stream = Stream_;
-    const std::uint8_t* data = Writing_.Bytes().data();
-    Written_ = std::async(std::launch::async, [stream, data, count] {
-        return std::fwrite(data, 1, count, stream) == count;
-    });
+    if (!WriteThread_.joinable())
+        WriteThread_ = std::thread([this] { WriteBlocks(); });
+    {
+        std::lock_guard lock(WriteMutex_);
+        WritingBytes_ = count;
+    }
+    WriteChanged_.notify_all();
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <future>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "classlib/base/ByteReader.h"
@@ -72,8 +74,10 @@ class BdfWriter {
     // Hands the finished records to the stream: on another thread, while the next ones are
     // composed (copying a large file into the system's cache is a good part of an import).
     int Flush();
-    // Waits for the block being written; false when its write failed.
+    // Waits for the block being written; false when a write failed.
     bool WaitForWrite();
+    // The writing thread: writes each block Flush hands over until the writer is destroyed.
+    void WriteBlocks();
 
     // Finished records gather up to this many bytes before they are written in one call.
     static constexpr std::size_t FLUSH_BYTES = 1024 * 1024;
@@ -84,9 +88,16 @@ class BdfWriter {
     bool Failed_ = false;
     // Finished records not yet written, then the record being composed.
     BdfRecordBlock Block_;
-    // The block being written, and whether its write succeeded.
+    // The block being written (WritingBytes_ of it, 0 when none) and whether every write so far
+    // succeeded; both under WriteMutex_. One thread for the whole file: a large import hands
+    // over some hundred blocks.
     BdfRecordBlock Writing_;
-    std::future<bool> Written_;
+    std::size_t WritingBytes_ = 0;
+    bool WritesOk_ = true;
+    bool Closing_ = false;
+    std::mutex WriteMutex_;
+    std::condition_variable WriteChanged_;
+    std::thread WriteThread_;
     int RecordCount_ = 0;
     std::int64_t RecordBytes_ = 0;
     std::int64_t FirstRecordLength_ = -1;
