@@ -181,14 +181,96 @@ void AddSquaredDeviations(double* __restrict squared, const double* __restrict m
         AddDeviationTile<C>(squared, mean, block, good, records, b, stride);
 }
 
-// The bin (0..PROFILE_BIN_COUNT-1) whose ascending, evenly laid edges should hold value:
-// exact or next to it.
-inline std::int32_t GuessBin(const double* edge, double scale, double value) {
+// The histogram's cells: equal parts of the range between a variable's outer edges, one below
+// it (NaN and the values that do not count too) and one above it.
+constexpr std::int32_t BIN_CELLS = 4096;
+constexpr std::size_t CELL_CODES = BIN_CELLS + 2;
+// A cell's code besides a bin number: its values lie in no bin, or one of them may lie on an
+// edge and each is tested against every bin.
+constexpr std::uint8_t NO_BIN = PROFILE_BIN_COUNT;
+constexpr std::uint8_t ON_EDGE = PROFILE_BIN_COUNT + 1;
+
+// The cell of x: a non-decreasing function of x (each operation rounds monotonically), NaN in
+// cell 0.
+inline double CellOf(double x, double origin, double scale) {
+    double u = (x - origin) * scale + 1;
+    u = u >= 0 ? u : 0;
+    return u <= BIN_CELLS + 1 ? u : BIN_CELLS + 1;
+}
+
+// Bin k holds the values with edge k <= value <= edge k+1, so a value on an inner edge counts
+// in both bins that share it, and a NaN in none. CellOf never decreases, so a value in a cell
+// that holds no edge lies strictly above every edge in the cells before it and strictly below
+// every other: inside one bin or outside them all, the same for the whole cell. No edge lies in
+// cell 0, which so takes the values that do not count. Edges that do not ascend (a NaN or
+// infinite extreme) or span no range leave every cell ON_EDGE.
+void BuildCells(const double* edges, double& origin, double& scale, std::uint8_t* codes) {
     constexpr int bins = PROFILE_BIN_COUNT;
-    double guess = (value - edge[0]) * scale;
-    guess = guess >= 0 ? guess : 0;  // also NaN
-    guess = guess > bins - 1 ? bins - 1 : guess;
-    return std::int32_t(guess);
+    origin = 0;
+    scale = 0;
+    std::fill(codes, codes + CELL_CODES, ON_EDGE);
+    for (int k = 0; k <= bins; ++k)
+        if (std::isnan(edges[k]) || (k > 0 && edges[k] < edges[k - 1]))
+            return;
+    const double cellScale = BIN_CELLS / (edges[bins] - edges[0]);
+    if (!std::isfinite(cellScale) || !(cellScale > 0))
+        return;
+    origin = edges[0];
+    scale = cellScale;
+    std::int32_t edgeCell[bins + 1];
+    for (int k = 0; k <= bins; ++k)
+        edgeCell[k] = std::int32_t(CellOf(edges[k], origin, scale));
+    // below: the edges in the cells before c.
+    int below = 0;
+    for (std::int32_t c = 0; c < std::int32_t(CELL_CODES); ++c) {
+        while (below <= bins && edgeCell[below] < c)
+            ++below;
+        if (below <= bins && edgeCell[below] == c)
+            codes[c] = ON_EDGE;
+        else
+            codes[c] = below >= 1 && below <= bins ? std::uint8_t(below - 1) : NO_BIN;
+    }
+}
+
+// The cells of a part of a block table (stride values a record), cell 0 where a value is not
+// good (its mask 0), a register of variables at a time.
+KOLVANE_VECTOR_CLONES
+void FindCells(std::int32_t* __restrict cells, const double* __restrict values,
+               const std::uint64_t* __restrict good, const double* __restrict origin,
+               const double* __restrict scale, std::size_t records, std::size_t stride) {
+    constexpr std::size_t C = CROSS_COLUMNS;
+    for (std::size_t r = 0; r < records; ++r) {
+        const double* x = values + r * stride;
+        const std::uint64_t* g = good + r * stride;
+        std::int32_t* cell = cells + r * stride;
+        for (std::size_t b = 0; b < stride; b += C) {
+            for (std::size_t k = 0; k < C; ++k) {
+                const double u = CellOf(x[b + k], origin[b + k], scale[b + k]);
+                const std::uint64_t kept = std::bit_cast<std::uint64_t>(u) & g[b + k];
+                cell[b + k] = std::int32_t(std::bit_cast<double>(kept));
+            }
+        }
+    }
+}
+
+// Every bin k with edge k <= value <= edge k+1.
+inline void CountInEveryBin(const double* edge, double value, std::int32_t* counts) {
+    for (int k = 0; k < PROFILE_BIN_COUNT; ++k)
+        counts[k] += edge[k] <= value && value <= edge[k + 1];
+}
+
+// The good values of a column (stride apart) into counts (PROFILE_BIN_COUNT + 1 wide, the last
+// for the values in no bin) through their cells.
+void CountCells(const std::int32_t* cells, const std::uint8_t* codes, const double* edges,
+                const double* values, const std::uint64_t* good, std::size_t records,
+                std::size_t stride, std::int32_t* counts) {
+    for (std::size_t at = 0; at < records * stride; at += stride) {
+        const std::uint8_t code = codes[cells[at]];
+        if (code != ON_EDGE) [[likely]]
+            ++counts[code];
+        else if (good[at] != 0)
+            CountInEveryBin(edges, values[at], counts);
+    }
 }
 
 double LoadReal(const std::uint8_t* p) {
@@ -866,6 +948,12 @@ void ProfileScan::EndPass1() {
 void ProfileScan::BeginPass2() {
     Mean_.assign(Stride_, 0.0);
     ErrorSquared_.assign(Stride_, 0.0);
+    // The padding columns are never good and so count nowhere.
+    CellOrigin_.assign(Stride_, 0.0);
+    CellScale_.assign(Stride_, 0.0);
+    CellCodes_.assign(Stride_ * CELL_CODES, ON_EDGE);
+    Cells_.assign(CROSS_RECORDS * Stride_, 0);
+    BinCounts_.assign(Stride_ * (PROFILE_BIN_COUNT + 1), 0);
     for (std::size_t j = 0; j < Numerics_.size(); ++j) {
         Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
@@ -873,13 +961,7 @@ void ProfileScan::BeginPass2() {
         Mean_[j] = e.BaseMean;
         ErrorSquared_[j] = e.ErrorSquaredCumulative;
         v.Edges = e.BinEdges.data();
-        v.Bins = e.BinCounts.data();
-        v.EdgesAscend = true;
-        for (std::size_t k = 0; k <= PROFILE_BIN_COUNT; ++k) {
-            if (std::isnan(e.BinEdges[k]) || (k > 0 && e.BinEdges[k] < e.BinEdges[k - 1]))
-                v.EdgesAscend = false;
-        }
-        v.BinScale = PROFILE_BIN_COUNT / (e.BinEdges[PROFILE_BIN_COUNT] - e.BinEdges[0]);
+        BuildCells(v.Edges, CellOrigin_[j], CellScale_[j], CellCodes_.data() + j * CELL_CODES);
     }
     // The pass reads the variables that have base observations, with the base means pass 1
     // has just set as their substitutes.
@@ -906,51 +988,27 @@ void ProfileScan::BeginPass2() {
     RecordSeen_ = false;
 }
 
-// Bin k holds the values with edge k <= value <= edge k+1, so a value on an inner edge counts
-// in both bins that share it. With ascending edges nearly every value lies strictly inside the
-// bin its guess names; the others count in the run of bins from the first whose upper edge
-// reaches the value to the last whose lower edge does not pass it, both ends found by stepping
-// from the guess, which lands on them or next to them. Edges that do not ascend (a NaN or
-// infinite extreme) take the plain test of every bin.
-void ProfileScan::CountInBins(const Numeric& v, const double* values, const std::uint64_t* good,
-                              std::size_t records, std::size_t stride) {
-    constexpr int bins = PROFILE_BIN_COUNT;
-    double edge[bins + 1];
-    std::copy(v.Edges, v.Edges + bins + 1, edge);
-    const double scale = v.BinScale;
-    std::int32_t counts[bins] = {};
-    for (std::size_t r = 0; r < records; ++r) {
-        if (good[r * stride] == 0)
-            continue;
-        const double value = values[r * stride];
-        if (v.EdgesAscend) {
-            const int start = GuessBin(edge, scale, value);
-            if (edge[start] < value && value < edge[start + 1]) [[likely]] {
-                ++counts[start];
-                continue;
-            }
-            // last: the number of bins whose lower edge is <= value.
-            int last = start + 1;
-            while (last > 0 && !(edge[last - 1] <= value))
-                --last;
-            while (last < bins && edge[last] <= value)
-                ++last;
-            // first: the first bin whose upper edge is >= value.
-            int first = start;
-            while (first > 0 && edge[first] >= value)
-                --first;
-            while (first < bins && !(edge[first + 1] >= value))
-                ++first;
-            for (int k = first; k < last; ++k)
-                ++counts[k];
-            continue;
-        }
-        for (int k = 0; k < bins; ++k)
-            if (edge[k] <= value && value <= edge[k + 1])
-                ++counts[k];
-    }
-    for (int k = 0; k < bins; ++k)
-        v.Bins[k] += counts[k];
+void ProfileScan::CountInBins(const double* edges, std::span<const double> values,
+                              std::int32_t* counts) {
+    // The values as a table of CROSS_COLUMNS columns with the same edges, the last row filled
+    // with values that do not count.
+    constexpr std::size_t C = CROSS_COLUMNS;
+    const std::size_t rows = (values.size() + C - 1) / C;
+    double origin[C], scale[C];
+    std::vector<std::uint8_t> codes(CELL_CODES);
+    BuildCells(edges, origin[0], scale[0], codes.data());
+    std::fill(origin + 1, origin + C, origin[0]);
+    std::fill(scale + 1, scale + C, scale[0]);
+    std::vector<double> table(values.begin(), values.end());
+    table.resize(rows * C, 0.0);
+    std::vector<std::uint64_t> good(rows * C, 0);
+    std::fill_n(good.begin(), values.size(), GOOD);
+    std::vector<std::int32_t> cells(rows * C);
+    FindCells(cells.data(), table.data(), good.data(), origin, scale, rows, C);
+    std::int32_t local[PROFILE_BIN_COUNT + 1] = {};
+    CountCells(cells.data(), codes.data(), edges, table.data(), good.data(), rows * C, 1, local);
+    for (int k = 0; k < PROFILE_BIN_COUNT; ++k)
+        counts[k] += local[k];
 }
 
 // Deviations from the base mean, always: each variable's are summed over the block's records
@@ -965,9 +1023,12 @@ void ProfileScan::SumPass2(const Block& block) {
         const double* x = values + at * stride;
         const std::uint64_t* g = good + at * stride;
         AddSquaredDeviations(ErrorSquared_.data(), Mean_.data(), x, g, part, stride);
+        FindCells(Cells_.data(), x, g, CellOrigin_.data(), CellScale_.data(), part, stride);
         for (const std::vector<int>* kind : {&Reals_, &Ints_})
             for (int j : *kind)
-                CountInBins(Numerics_[std::size_t(j)], x + j, g + j, part, stride);
+                CountCells(Cells_.data() + j, CellCodes_.data() + std::size_t(j) * CELL_CODES,
+                           Numerics_[std::size_t(j)].Edges, x + j, g + j, part, stride,
+                           BinCounts_.data() + std::size_t(j) * (PROFILE_BIN_COUNT + 1));
     }
     for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
         for (int j : *kind) {
@@ -984,6 +1045,8 @@ void ProfileScan::StorePass2() {
         const Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
         e.ErrorSquaredCumulative = ErrorSquared_[j];
+        for (std::size_t k = 0; k < PROFILE_BIN_COUNT; ++k)
+            e.BinCounts[k] += BinCounts_[j * (PROFILE_BIN_COUNT + 1) + k];
         if (RecordSeen_ && v.BaseCount > 0) {
             e.CurrentValue = v.Current;
             e.CurrentIntValue = v.CurrentInt;

@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,12 @@ class ProfileScan {
     // told, nothing changed).
     int Rescan();
 
+    // Adds each value to counts[k] of every bin k whose edges (ascending or not) hold it:
+    // edges[k] <= value <= edges[k+1], so a value on an inner edge counts in both bins, a NaN
+    // in none. The histogram's rule, on its own.
+    static void CountInBins(const double* edges, std::span<const double> values,
+                            std::int32_t* counts);
+
   private:
     // The state of one numeric variable during a pass.
     struct Numeric {
@@ -62,10 +69,7 @@ class ProfileScan {
         std::int32_t Count = 0, MinInt = 0, MaxInt = 0, Missing = 0, Invalid = 0, Seen = 0;
         // Pass 2.
         std::int32_t BaseCount = 0;
-        double BinScale = 0;
-        bool EdgesAscend = false;
         const double* Edges = nullptr;
-        std::int32_t* Bins = nullptr;
         // The value of the last record summed.
         double Current = 0;
         std::int32_t CurrentInt = 0;
@@ -119,9 +123,6 @@ class ProfileScan {
     void EndPass1();
     void StorePass2();
     void EndPass2();
-    // Counts the good values of a column of a block table (stride apart) in v's histogram.
-    static void CountInBins(const Numeric& v, const double* values, const std::uint64_t* good,
-                            std::size_t records, std::size_t stride);
 
     Profile& Profile_;
     BdfFile& File_;
@@ -150,6 +151,12 @@ class ProfileScan {
     // base means and squared deviations.
     std::vector<double> Sum_, Squares_, MinReal_, MaxReal_;
     std::vector<double> Mean_, ErrorSquared_;
+    // Pass 2's histogram: per slot where its cells lie and what each cell counts in, the
+    // values of a part of a block as cells, and the counts (one more for no bin).
+    std::vector<double> CellOrigin_, CellScale_;
+    std::vector<std::uint8_t> CellCodes_;
+    std::vector<std::int32_t> Cells_;
+    std::vector<std::int32_t> BinCounts_;
     // Cross-products as one dense matrix (row j: numeric variable j, Stride_ rows Stride_
     // apart). A symmetric matrix (the usual case: x*y and y*x summed in the same order are the
     // same double) is kept as its upper triangle, half the work; the few products left of the

@@ -190,6 +190,54 @@ TEST(ProfileScan, InfiniteExtremeKeepsTheBinRule) {
     EXPECT_EQ(e.BinCounts[19], 1);  // infinity lies on the edges of bins 1 to 19
 }
 
+// The histogram's rule over every kind of edges a scan can make: each edge, its neighbours one
+// ulp away, the points between and beyond, the infinities, NaN and both zeros, and a spread of
+// values over the range, each counted as the rule says (a value on an inner edge in both bins).
+TEST(ProfileScan, BinCountsFollowTheRuleOnEveryEdge) {
+    constexpr double inf = HUGE_VAL;
+    const double nan = std::nan("");
+    struct Range {
+        double Low, High;
+    };
+    const Range ranges[] = {{-0.001, 32767.001},
+                            {0.029, 10000.0},
+                            {-5e-324, 5e-324},
+                            {-7.25, -7.25},
+                            {1e20, 1e20},
+                            {-1e300, 1e300},
+                            {-0.001, 0.001},
+                            {1 - 1e-15, 1 + 1e-15},
+                            {nan, 4},
+                            {-inf, 3},
+                            {2, inf},
+                            {5, 1}};
+    std::mt19937 random(7);
+    for (const Range& range : ranges) {
+        double edges[21];
+        for (int k = 0; k <= 20; ++k)
+            edges[k] = range.Low + k * (range.High - range.Low) / 20;
+        std::vector<double> values = {inf, -inf, nan, 0.0, -0.0, range.Low, range.High};
+        for (int k = 0; k <= 20; ++k) {
+            values.push_back(edges[k]);
+            values.push_back(std::nextafter(edges[k], -inf));
+            values.push_back(std::nextafter(edges[k], inf));
+            if (k < 20)
+                values.push_back(edges[k] / 2 + edges[k + 1] / 2);
+        }
+        std::uniform_real_distribution<double> spread(0, 1);
+        for (int n = 0; n < 2000; ++n)
+            values.push_back(range.Low + spread(random) * (range.High - range.Low));
+        std::int32_t counts[20] = {};
+        ProfileScan::CountInBins(edges, values, counts);
+        for (int k = 0; k < 20; ++k) {
+            int expected = 0;
+            for (double v : values)
+                expected += edges[k] <= v && v <= edges[k + 1];
+            EXPECT_EQ(counts[k], expected) << range.Low << ".." << range.High << " bin " << k;
+        }
+    }
+}
+
 TEST(ProfileScan, SixtyDistinctTextsKeepFiftyCategories) {
     Sandbox box;
     ASSERT_EQ(WriteMiningFile("cats.ydf", {{"s", 'C', 6}}, 61,
