@@ -55,6 +55,9 @@ constexpr std::size_t CROSS_COLUMNS = 4;
 constexpr std::size_t CROSS_ROWS = 4;
 // Records taken from the file together, a variable at a time.
 constexpr std::size_t TAKE_RECORDS = 64;
+// Records a block holds when the thread that reads it also sums it: read, taken and summed while
+// they stay in the first-level cache.
+constexpr std::size_t TILE_RECORDS = 128;
 // Records summed together, a few columns at a time: they stay in the first-level cache while
 // every column is done.
 constexpr std::size_t CROSS_RECORDS = 128;
@@ -368,6 +371,10 @@ int ProfileScan::ThreadsFor(int threads) {
     return std::min(::ThreadsFor(threads), 2);
 }
 
+bool ProfileScan::HandsOver(int pass) const {
+    return Threads_ > 1 && pass == 1;
+}
+
 int ProfileScan::CountRecord() {
     const int lines = ++Profile_.LinesProcessed_;
     if (lines % PROGRESS_EVERY != 0 || !Progress_)
@@ -678,7 +685,7 @@ int ProfileScan::RunPass(int pass) {
         Ended_ = false;
     }
     std::thread summing;
-    if (Threads_ > 1) {
+    if (HandsOver(pass)) {
         try {
             summing = std::thread([this, pass] { SumBlocks(pass); });
         } catch (const std::system_error&) {
@@ -704,7 +711,7 @@ int ProfileScan::RunPass(int pass) {
 
     int result = BLOCK_FULL;
     for (std::size_t n = 0; result == BLOCK_FULL; ++n) {
-        Block& block = Blocks_[n % BLOCKS];
+        Block& block = Blocks_[n % Blocks_.size()];
         if (!summing.joinable()) {
             result = FillBlock(block, pass);
             SumBlock(block, pass);
@@ -727,7 +734,8 @@ int ProfileScan::RunPass(int pass) {
 int ProfileScan::FillBlock(Block& block, int pass) {
     block.Records = 0;
     const std::size_t stride = Stride_;
-    while (block.Records < BlockRecords_) {
+    const std::size_t capacity = block.Capacity;
+    while (block.Records < capacity) {
         double* rows = block.Values.data() + block.Records * stride;
         std::uint64_t* good = pass == 2 ? block.Good.data() + block.Records * stride : nullptr;
         if (!ReadsBlocks_) {
@@ -746,7 +754,7 @@ int ProfileScan::FillBlock(Block& block, int pass) {
             continue;
         }
         const std::span<const std::uint8_t> bytes =
-            File_.ReadRecords(int(BlockRecords_ - block.Records));
+            File_.ReadRecords(int(capacity - block.Records));
         if (bytes.empty())
             return DATA_ENDED;
         const std::size_t length = std::size_t(File_.GetRecordLength());
@@ -839,8 +847,10 @@ void ProfileScan::BeginPass1() {
                 CrossSymmetric_ = false;
         }
     }
-    Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0), {}, 0});
-    Records_.assign(BlockRecords_, nullptr);
+    const std::size_t records = HandsOver(1) ? BlockRecords_ : TILE_RECORDS;
+    Blocks_.assign(HandsOver(1) ? BLOCKS : 1,
+                   Block{std::vector<double>(records * Stride_, 0.0), {}, 0, records});
+    Records_.assign(records, nullptr);
     CharacterFields_.clear();
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
@@ -982,9 +992,10 @@ void ProfileScan::BeginPass2() {
         (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
     // The variables the pass does not read keep 0 in the table, never good.
-    Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0),
-                                 std::vector<std::uint64_t>(BlockRecords_ * Stride_, 0), 0});
-    Records_.assign(BlockRecords_, nullptr);
+    Blocks_.assign(1,
+                   Block{std::vector<double>(TILE_RECORDS * Stride_, 0.0),
+                         std::vector<std::uint64_t>(TILE_RECORDS * Stride_, 0), 0, TILE_RECORDS});
+    Records_.assign(TILE_RECORDS, nullptr);
     RecordSeen_ = false;
 }
 

@@ -75,17 +75,21 @@ class ProfileScan {
         std::int32_t CurrentInt = 0;
     };
 
-    // Up to BlockRecords_ records of a pass as a table: one row of Stride_ values per record
+    // Up to Capacity records of a pass as a table: one row of Stride_ values per record
     // (padding and the variables a pass does not read hold 0). Pass 2 also keeps whether each
     // value is good and so counts (all bits set), or not (0).
     struct Block {
         std::vector<double> Values;
         std::vector<std::uint64_t> Good;
         std::size_t Records = 0;
+        std::size_t Capacity = 0;
     };
 
     // At most two: one reads the records, one adds them up.
     static int ThreadsFor(int threads);
+    // Whether a pass hands its blocks to a summing thread: pass 1 with two threads. Pass 2 is
+    // mostly reading (its sums are few), which the other core would only have to wait for.
+    bool HandsOver(int pass) const;
     void ClearSums();
     static void ClearAdjusted(ProfileEntry& e);
     // Counts a record; on every 100th shows the count. 1 when the user cancelled.
