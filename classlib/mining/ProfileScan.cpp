@@ -102,6 +102,18 @@ void AddCrossProducts(double* __restrict cross, const double* __restrict block, 
     }
 }
 
+// Four doubles, each lane computed on its own (written out: the compiler does not keep arrays of
+// sums in vector registers by itself).
+typedef double Quad __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void LoadQuad(Quad& v, const double* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+[[gnu::always_inline]] inline void StoreQuad(double* p, const Quad& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
 // Per column b..b+Width-1 of the block, over its records in order: sum += x, squares += x * x,
 // and the strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
 // one-at-a-time rule does), the figures in registers over the whole block.
@@ -111,27 +123,30 @@ template <std::size_t Width>
                                                  const double* __restrict block,
                                                  std::size_t records, std::size_t b,
                                                  std::size_t stride) {
-    double s[Width], q[Width], lo[Width], hi[Width];
-    for (std::size_t k = 0; k < Width; ++k) {
-        s[k] = sum[b + k];
-        q[k] = squares[b + k];
-        lo[k] = low[b + k];
-        hi[k] = high[b + k];
+    constexpr std::size_t Q = Width / 4;
+    Quad s[Q], q[Q], lo[Q], hi[Q];
+    for (std::size_t k = 0; k < Q; ++k) {
+        LoadQuad(s[k], sum + b + 4 * k);
+        LoadQuad(q[k], squares + b + 4 * k);
+        LoadQuad(lo[k], low + b + 4 * k);
+        LoadQuad(hi[k], high + b + 4 * k);
     }
     for (std::size_t r = 0; r < records; ++r) {
-        const double* x = block + r * stride + b;
-        for (std::size_t k = 0; k < Width; ++k) {
-            s[k] += x[k];
-            q[k] += x[k] * x[k];
-            lo[k] = x[k] < lo[k] ? x[k] : lo[k];
-            hi[k] = x[k] > hi[k] ? x[k] : hi[k];
+        const double* row = block + r * stride + b;
+        for (std::size_t k = 0; k < Q; ++k) {
+            Quad x;
+            LoadQuad(x, row + 4 * k);
+            s[k] += x;
+            q[k] += x * x;
+            lo[k] = x < lo[k] ? x : lo[k];
+            hi[k] = x > hi[k] ? x : hi[k];
         }
     }
-    for (std::size_t k = 0; k < Width; ++k) {
-        sum[b + k] = s[k];
-        squares[b + k] = q[k];
-        low[b + k] = lo[k];
-        high[b + k] = hi[k];
+    for (std::size_t k = 0; k < Q; ++k) {
+        StoreQuad(sum + b + 4 * k, s[k]);
+        StoreQuad(squares + b + 4 * k, q[k]);
+        StoreQuad(low + b + 4 * k, lo[k]);
+        StoreQuad(high + b + 4 * k, hi[k]);
     }
 }
 
@@ -141,6 +156,7 @@ void AddColumns(double* __restrict sum, double* __restrict squares, double* __re
                 double* __restrict high, const double* __restrict block, std::size_t records,
                 std::size_t stride) {
     constexpr std::size_t C = CROSS_COLUMNS;
+    static_assert(C % 4 == 0);
     std::size_t b = 0;
     for (; b + 2 * C <= stride; b += 2 * C)
         AddColumnTile<2 * C>(sum, squares, low, high, block, records, b, stride);
