@@ -568,7 +568,7 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
     }
     if (pass != 1)
         return;
-    for (const CharacterField& c : CharacterFields_) {
+    for (CharacterField& c : CharacterFields_) {
         ProfileEntry& e = Entries_[c.Index];
         for (std::size_t r = 0; r < count; ++r) {
             // Once the list is full the other records count as observations only.
@@ -578,6 +578,10 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
             }
             // The text up to its first zero byte, as GetChar gives it.
             const char* p = reinterpret_cast<const char*>(records[r]) + c.Offset;
+            if (c.Words) {
+                CountShortText(c, p);
+                continue;
+            }
             std::size_t length = 0;
             if (c.Width > 32) {
                 const void* zero = std::memchr(p, 0, std::size_t(c.Width));
@@ -590,6 +594,33 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
             CountCategory(c.Index, std::string_view(p, length));
         }
     }
+}
+
+// A text of at most 8 bytes is its bytes up to the first zero as one word (the bytes after it
+// cleared), which tells it from every other such text: a word seen before finds its node
+// without hashing or comparing texts; another goes through CountCategory.
+void ProfileScan::CountShortText(CharacterField& c, const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // The lowest marked byte is the first zero byte (marks above it may be false).
+    const std::uint64_t zeros = (word - ones) & ~word & highs;
+    const std::size_t length =
+        std::min<std::size_t>(std::size_t(std::countr_zero(zeros)) / 8, std::size_t(c.Width));
+    if (length < 8)
+        word &= (std::uint64_t(1) << (8 * length)) - 1;
+    const std::size_t at = std::size_t((word * 0x9E3779B97F4A7C15ull) >> 58);
+    WordSlot& slot = c.Words->Slots[at];
+    if (slot.Node >= 0 && slot.Word == word) {
+        ProfileEntry& e = Entries_[c.Index];
+        ++(Mode_ == 'B' ? e.BaseCount : e.AdjCount);
+        ++e.Categories[std::size_t(slot.Node)].Count;
+        return;
+    }
+    const std::int32_t node = CountCategory(c.Index, std::string_view(p, length));
+    if (node >= 0)
+        slot = {word, node};
 }
 
 void ProfileScan::TakePass1Checked(double* row) {
@@ -672,23 +703,26 @@ void ProfileScan::AddToTable(CategoryTable& table, const ProfileEntry& e, std::i
     *slot = node;
 }
 
-void ProfileScan::CountCategory(int index, std::string_view text) {
+std::int32_t ProfileScan::CountCategory(int index, std::string_view text) {
     ProfileEntry& e = Entries_[index];
     if (Mode_ == 'B')
         ++e.BaseCount;
     else
         ++e.AdjCount;
     if (CategoriesFull(e))
-        return;
+        return -1;
     // What AddCategorical does, with the lookup through the index.
     CategoryTable& table = CategoryIndex_[std::size_t(index)];
     const std::int32_t* slot = FindSlot(table, e, text);
     if (*slot >= 0) {
-        ++e.Categories[std::size_t(*slot)].Count;
-        return;
+        const std::int32_t node = *slot;
+        ++e.Categories[std::size_t(node)].Count;
+        return node;
     }
     Profile_.AddCategorical(index, text);
-    AddToTable(table, e, std::int32_t(e.Categories.size() - 1));
+    const std::int32_t node = std::int32_t(e.Categories.size() - 1);
+    AddToTable(table, e, node);
+    return node;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -870,8 +904,15 @@ void ProfileScan::BeginPass1() {
     CharacterFields_.clear();
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
-        CharacterFields_.push_back({i, Direct_ ? fields[std::size_t(i)].StartCol : 0,
-                                    Direct_ ? fields[std::size_t(i)].Width : 0});
+        CharacterField& c = CharacterFields_.emplace_back();
+        c.Index = i;
+        if (Direct_) {
+            c.Offset = fields[std::size_t(i)].StartCol;
+            c.Width = fields[std::size_t(i)].Width;
+            // Eight bytes from the text's start must lie in the record.
+            if (c.Width <= 8 && c.Offset + 8 <= File_.GetRecordLength())
+                c.Words = std::make_unique<WordTable>();
+        }
         const ProfileEntry& e = Entries_[i];
         CategoryTable& table = CategoryIndex_[std::size_t(i)];
         for (std::size_t n = 0; n < e.Categories.size(); ++n)

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -117,7 +119,9 @@ class ProfileScan {
                   std::uint64_t* good);
     void TakePass1Checked(double* row);
     void TakePass2Checked(double* row, std::uint64_t* good);
-    void CountCategory(int index, std::string_view text);
+    // Counts an observation and the text's category (added when new and the list is not
+    // full): the node counted, or -1 when the list is full.
+    std::int32_t CountCategory(int index, std::string_view text);
     // The summing thread: sums the blocks FillBlock hands over until the pass ends.
     void SumBlocks(int pass);
     void SumBlock(const Block& block, int pass);
@@ -182,11 +186,22 @@ class ProfileScan {
     bool Ended_ = false;
 
     // Per character variable: where its text lies in a record and its width.
+    struct WordSlot {
+        std::uint64_t Word = 0;
+        std::int32_t Node = -1;
+    };
+    // Short texts (at most 8 bytes) seen in this pass, by their word: where the text's node
+    // is. Two words may want one slot; the later takes it.
+    struct WordTable {
+        std::array<WordSlot, 64> Slots;
+    };
     struct CharacterField {
         int Index = 0;
         int Offset = 0;
         int Width = 0;
+        std::unique_ptr<WordTable> Words;  // null: the texts go through CountCategory
     };
+    void CountShortText(CharacterField& c, const char* p);
     std::vector<CharacterField> CharacterFields_;
     // Per character variable: text -> its node in the entry's category list, so a known value
     // is found without walking the list (the list may hold up to 50 nodes). Open addressing

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <random>
@@ -258,6 +260,71 @@ TEST(ProfileScan, SixtyDistinctTextsKeepFiftyCategories) {
     EXPECT_EQ(s.P->GetCategoryText(0, 50), std::nullopt);
     // The list runs newest first.
     EXPECT_EQ(s.P->Entry(0).Categories.back().Text, "v49");
+}
+
+// Texts of every length up to their field's width (a full field has no terminator), more than
+// the list takes, in a random order: the list, its order and its counts are those of counting
+// the texts one at a time, the list closed to every text once full.
+TEST(ProfileScan, ShortTextsCountAsTheirCategories) {
+    Sandbox box;
+    std::vector<std::string> words = {"",      "a",      "ab",      "abc",      "abcd",
+                                      "abcde", "abcdef", "abcdefg", "abcdefgh", "b",
+                                      "ba",    "bab",    "zzzzzzzz"};
+    for (int n = 0; n < 50; ++n)
+        words.push_back("w" + std::to_string(n * 7919 % 1000));
+    std::mt19937 random(5);
+    constexpr int Records = 4000;
+    std::vector<std::string> wide(Records), narrow(Records);
+    for (int r = 0; r < Records; ++r) {
+        // The first 200 records hold the first 13 words only, so that the list fills slowly.
+        wide[std::size_t(r)] = words[random() % (r < 200 ? 13 : words.size())];
+        narrow[std::size_t(r)] = std::string("xyz").substr(0, random() % 4);
+    }
+    ASSERT_EQ(WriteMiningFile("short.ydf", {{"w", 'C', 8}, {"v", 'R'}, {"n", 'C', 3}}, Records,
+                              [&](int r) {
+                                  return std::vector<Value>{{0, wide[std::size_t(r)]},
+                                                            {r * 0.5},
+                                                            {0, narrow[std::size_t(r)]}};
+                              }),
+              0);
+    {
+        // The writer keeps a terminator: a text as wide as its field is put in by hand.
+        BdfFile file("short.ydf");
+        ASSERT_EQ(file.Open(), 0);
+        const auto fields = file.GetFields();
+        const int length = file.GetRecordLength();
+        std::fstream bytes("short.ydf", std::ios::in | std::ios::out | std::ios::binary);
+        for (int r = 0; r < Records; ++r) {
+            for (auto [index, texts] : {std::pair{0, &wide}, std::pair{2, &narrow}}) {
+                std::string field = (*texts)[std::size_t(r)];
+                field.resize(std::size_t(fields[std::size_t(index)].Width), '\0');
+                bytes.seekp(BDF_HEADER_SIZE + std::streamoff(r) * length +
+                            fields[std::size_t(index)].StartCol);
+                bytes.write(field.data(), std::streamsize(field.size()));
+            }
+        }
+        ASSERT_TRUE(bytes.good());
+    }
+    Scanned s("short.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    for (auto [index, texts] : {std::pair{0, &wide}, std::pair{2, &narrow}}) {
+        std::vector<std::pair<std::string, int>> expected;
+        for (const std::string& text : *texts) {
+            if (expected.size() >= 50)
+                continue;
+            auto known = std::find_if(expected.begin(), expected.end(),
+                                      [&](const auto& c) { return c.first == text; });
+            if (known != expected.end())
+                ++known->second;
+            else
+                expected.emplace_back(text, 1);
+        }
+        std::vector<std::pair<std::string, int>> listed;
+        for (const CategoryNode& c : s.P->Entry(index).Categories)
+            listed.emplace_back(c.Text, c.Count);
+        EXPECT_EQ(listed, expected) << index;
+        EXPECT_EQ(s.P->GetBaseCount(index), Records);
+    }
 }
 
 // x: 1..5, n: 10..50 with record 2 invalid (its default action substitutes the base mean,
