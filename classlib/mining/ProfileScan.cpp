@@ -321,12 +321,12 @@ struct StatusCounts {
 // substitute with no status at all, so never counts. Nearly every value is good without a
 // switch, which one comparison of both bytes finds.
 template <int Width>
-void TakeColumn(const std::uint8_t* const* records, std::size_t count, std::size_t offset,
-                double substitute, double* values, std::uint64_t* good, std::size_t step,
-                StatusCounts& counts) {
+void TakeColumn(const std::uint8_t* records, std::size_t length, std::size_t count,
+                std::size_t offset, double substitute, double* values, std::uint64_t* good,
+                std::size_t step, StatusCounts& counts) {
     constexpr std::uint16_t usual = 'G' | ' ' << 8;
     for (std::size_t r = 0; r < count; ++r) {
-        const std::uint8_t* p = records[r] + offset;
+        const std::uint8_t* p = records + r * length + offset;
         std::uint16_t flags;
         std::memcpy(&flags, p + Width, sizeof flags);
         double x;
@@ -534,18 +534,19 @@ bool ProfileScan::CanReadDirect() const {
 // base mean when its switch is 'M', its status byte either way; an 'I' value with its status
 // byte, or its truncated base mean with the status left blank. Pass 1 counts a base scan's
 // missing and invalid values and the categories; pass 2 notes which values are good.
-void ProfileScan::TakeDirect(int pass, const std::uint8_t* const* records, std::size_t count,
-                             double* rows, std::uint64_t* good) {
+void ProfileScan::TakeDirect(int pass, const std::uint8_t* records, std::size_t count, double* rows,
+                             std::uint64_t* good) {
     // A variable at a time over a few records, whose bytes stay in the first-level cache.
+    const std::size_t length = std::size_t(File_.GetRecordLength());
     for (std::size_t at = 0; at < count; at += TAKE_RECORDS) {
         const std::size_t offset = at * Stride_;
-        TakeTile(pass, records + at, std::min(TAKE_RECORDS, count - at), rows + offset,
-                 good ? good + offset : nullptr);
+        TakeTile(pass, records + at * length, length, std::min(TAKE_RECORDS, count - at),
+                 rows + offset, good ? good + offset : nullptr);
     }
 }
 
-void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::size_t count,
-                           double* rows, std::uint64_t* good) {
+void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t length,
+                           std::size_t count, double* rows, std::uint64_t* good) {
     const std::size_t stride = Stride_;
     const bool statuses = pass == 1 && Mode_ == 'B';
     for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
@@ -556,10 +557,11 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
             std::uint64_t* goods = good ? good + j : nullptr;
             StatusCounts counts;
             if (v.Type == BdfFile::TYPE_REAL)
-                TakeColumn<8>(records, count, offset, v.Substitute, values, goods, stride, counts);
-            else
-                TakeColumn<4>(records, count, offset, v.SubstituteInt, values, goods, stride,
+                TakeColumn<8>(records, length, count, offset, v.Substitute, values, goods, stride,
                               counts);
+            else
+                TakeColumn<4>(records, length, count, offset, v.SubstituteInt, values, goods,
+                              stride, counts);
             if (statuses) {
                 v.Missing += counts.Missing;
                 v.Invalid += counts.Invalid;
@@ -577,7 +579,7 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
                 break;
             }
             // The text up to its first zero byte, as GetChar gives it.
-            const char* p = reinterpret_cast<const char*>(records[r]) + c.Offset;
+            const char* p = reinterpret_cast<const char*>(records + r * length) + c.Offset;
             if (c.Words) {
                 CountShortText(c, p);
                 continue;
@@ -795,7 +797,7 @@ int ProfileScan::FillBlock(Block& block, int pass) {
                 return CANCELLED;
             const std::uint8_t* record = File_.CurrentRecord().data();
             if (Direct_)
-                TakeDirect(pass, &record, 1, rows, good);
+                TakeDirect(pass, record, 1, rows, good);
             else if (pass == 1)
                 TakePass1Checked(rows);
             else
@@ -810,9 +812,7 @@ int ProfileScan::FillBlock(Block& block, int pass) {
         const std::size_t length = std::size_t(File_.GetRecordLength());
         bool cancelled = false;
         const std::size_t taken = CountRecords(bytes.size() / length, cancelled);
-        for (std::size_t r = 0; r < taken; ++r)
-            Records_[r] = bytes.data() + r * length;
-        TakeDirect(pass, Records_.data(), taken, rows, good);
+        TakeDirect(pass, bytes.data(), taken, rows, good);
         block.Records += taken;
         if (cancelled)
             return CANCELLED;
@@ -900,7 +900,6 @@ void ProfileScan::BeginPass1() {
     const std::size_t records = HandsOver(1) ? BlockRecords_ : TILE_RECORDS;
     Blocks_.assign(HandsOver(1) ? BLOCKS : 1,
                    Block{std::vector<double>(records * Stride_, 0.0), {}, 0, records});
-    Records_.assign(records, nullptr);
     CharacterFields_.clear();
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
@@ -1052,7 +1051,6 @@ void ProfileScan::BeginPass2() {
     Blocks_.assign(1,
                    Block{std::vector<double>(TILE_RECORDS * Stride_, 0.0),
                          std::vector<std::uint64_t>(TILE_RECORDS * Stride_, 0), 0, TILE_RECORDS});
-    Records_.assign(TILE_RECORDS, nullptr);
     RecordSeen_ = false;
 }
 

@@ -111,12 +111,13 @@ class ProfileScan {
     // Fills block with the next records: 0 when full, 1 at the end of the data, -1 when
     // cancelled (the block holds the records before the one that was cancelled).
     int FillBlock(Block& block, int pass);
-    // The values of records (direct reads) into rows (and good, pass 2) of the block table,
-    // a variable at a time; pass 1 also counts the categories.
-    void TakeDirect(int pass, const std::uint8_t* const* records, std::size_t count, double* rows,
+    // The values of count records lying one after another from records (direct reads) into
+    // rows (and good, pass 2) of the block table, a variable at a time; pass 1 also counts the
+    // categories.
+    void TakeDirect(int pass, const std::uint8_t* records, std::size_t count, double* rows,
                     std::uint64_t* good);
-    void TakeTile(int pass, const std::uint8_t* const* records, std::size_t count, double* rows,
-                  std::uint64_t* good);
+    void TakeTile(int pass, const std::uint8_t* records, std::size_t length, std::size_t count,
+                  double* rows, std::uint64_t* good);
     void TakePass1Checked(double* row);
     void TakePass2Checked(double* row, std::uint64_t* good);
     // Counts an observation and the text's category (added when new and the list is not
@@ -178,7 +179,6 @@ class ProfileScan {
     // next ones. Filled_ and Summed_ count the pass's blocks handed over and summed, Ended_ says no
     // more come; all three under Mutex_.
     std::vector<Block> Blocks_;
-    std::vector<const std::uint8_t*> Records_;
     std::mutex Mutex_;
     std::condition_variable Changed_;
     std::size_t Filled_ = 0;
