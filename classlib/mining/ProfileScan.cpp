@@ -545,7 +545,7 @@ void ProfileScan::TakeDirect(int pass, const std::uint8_t* records, std::size_t 
     }
 }
 
-void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t length,
+void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t recordLength,
                            std::size_t count, double* rows, std::uint64_t* good) {
     const std::size_t stride = Stride_;
     const bool statuses = pass == 1 && Mode_ == 'B';
@@ -557,10 +557,10 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t le
             std::uint64_t* goods = good ? good + j : nullptr;
             StatusCounts counts;
             if (v.Type == BdfFile::TYPE_REAL)
-                TakeColumn<8>(records, length, count, offset, v.Substitute, values, goods, stride,
-                              counts);
+                TakeColumn<8>(records, recordLength, count, offset, v.Substitute, values, goods,
+                              stride, counts);
             else
-                TakeColumn<4>(records, length, count, offset, v.SubstituteInt, values, goods,
+                TakeColumn<4>(records, recordLength, count, offset, v.SubstituteInt, values, goods,
                               stride, counts);
             if (statuses) {
                 v.Missing += counts.Missing;
@@ -579,7 +579,7 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t le
                 break;
             }
             // The text up to its first zero byte, as GetChar gives it.
-            const char* p = reinterpret_cast<const char*>(records + r * length) + c.Offset;
+            const char* p = reinterpret_cast<const char*>(records + r * recordLength) + c.Offset;
             if (c.Words) {
                 CountShortText(c, p);
                 continue;

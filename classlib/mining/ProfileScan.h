@@ -31,15 +31,16 @@ class Progress;
 //
 // A pass reads the records in blocks: the calling thread reads each block, counts its records
 // on the progress object, takes its values into a table and counts the categories; then the
-// sums over the table (and the histogram) are added, on a second thread while the next block
-// is read, or on the calling thread when the scan has one. Every sum still adds its terms in
-// record order, so results are the same bit for bit on every run and with either thread count.
+// sums over the table (and the histogram) are added: in pass 1 of a scan with two threads on
+// the second one while the next block is read, else on the calling thread, block by block.
+// Every sum still adds its terms in record order, so results are the same bit for bit on every
+// run and with either thread count.
 class ProfileScan {
   public:
-    // threads: 1 reads and sums on the calling thread, 2 sums on a second thread; 0 takes 2
-    // where the machine has two cores or more. Two threads shorten a scan while the other core
-    // is free (by a third on two cores) but spend about half as much time again in all, handing
-    // every block's table to the other core (bench/bench_mining_scan measures both).
+    // threads: 1 reads and sums on the calling thread, 2 sums pass 1 on a second thread; 0
+    // takes 2 where the machine has two cores or more. Two threads shorten pass 1 while the
+    // other core is free but spend more CPU time in all, handing every block's table to the
+    // other core (bench/bench_mining_scan measures both, wall and CPU time).
     ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress, int threads = 0);
 
     // Both passes: 0, or -1 when cancelled or the file could not be rewound.
@@ -116,8 +117,8 @@ class ProfileScan {
     // categories.
     void TakeDirect(int pass, const std::uint8_t* records, std::size_t count, double* rows,
                     std::uint64_t* good);
-    void TakeTile(int pass, const std::uint8_t* records, std::size_t length, std::size_t count,
-                  double* rows, std::uint64_t* good);
+    void TakeTile(int pass, const std::uint8_t* records, std::size_t recordLength,
+                  std::size_t count, double* rows, std::uint64_t* good);
     void TakePass1Checked(double* row);
     void TakePass2Checked(double* row, std::uint64_t* good);
     // Counts an observation and the text's category (added when new and the list is not
@@ -185,7 +186,6 @@ class ProfileScan {
     std::size_t Summed_ = 0;
     bool Ended_ = false;
 
-    // Per character variable: where its text lies in a record and its width.
     struct WordSlot {
         std::uint64_t Word = 0;
         std::int32_t Node = -1;
@@ -195,6 +195,7 @@ class ProfileScan {
     struct WordTable {
         std::array<WordSlot, 64> Slots;
     };
+    // Per character variable: where its text lies in a record and its width.
     struct CharacterField {
         int Index = 0;
         int Offset = 0;
