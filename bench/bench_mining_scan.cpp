@@ -2,11 +2,13 @@
 // The base profile scan (both passes) of 1,000,000 records of 20 reals and 2 character
 // variables, with no pause between progress updates. The file is written once into the
 // temporary directory and stays in the page cache. Times are wall-clock: with two threads the
-// work is shared, so the measuring thread's CPU time would tell too little.
+// work is shared, so the measuring thread's CPU time would tell too little; "cpu_ms" is the
+// whole process's CPU time per scan, both threads and the kernel's copies included.
 // KOLVANE_SCAN_FILE=path scans that mining file instead (one `kvmine build` made, for instance).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -72,6 +74,7 @@ void BM_BaseScan(benchmark::State& state) {
     BdfFile file(BenchFile());
     SilentProgress progress;
     int records = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         file.Close();
@@ -79,12 +82,16 @@ void BM_BaseScan(benchmark::State& state) {
             std::abort();  // fresh statistics from the file's profile
         Profile* profile = file.GetProfile();
         state.ResumeTiming();
+        const std::clock_t start = std::clock();
         if (ProfileScan(*profile, file, 'B', &progress, int(state.range(0))).CreateProfile() != 0)
             std::abort();
+        cpuSeconds += double(std::clock() - start) / CLOCKS_PER_SEC;
         records = profile->GetLineCount();
     }
     state.counters["records/s"] = benchmark::Counter(double(records) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate);
+    state.counters["cpu_ms"] =
+        benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 // The argument is the thread count: the calling thread alone, or with the summing thread.
 BENCHMARK(BM_BaseScan)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

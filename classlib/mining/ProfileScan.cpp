@@ -55,6 +55,9 @@ constexpr std::size_t CROSS_COLUMNS = 4;
 constexpr std::size_t CROSS_ROWS = 4;
 // Records taken from the file together, a variable at a time.
 constexpr std::size_t TAKE_RECORDS = 64;
+// Records a block holds when the thread that reads it also sums it: read, taken and summed while
+// they stay in the first-level cache.
+constexpr std::size_t TILE_RECORDS = 128;
 // Records summed together, a few columns at a time: they stay in the first-level cache while
 // every column is done.
 constexpr std::size_t CROSS_RECORDS = 128;
@@ -99,6 +102,18 @@ void AddCrossProducts(double* __restrict cross, const double* __restrict block, 
     }
 }
 
+// Four doubles, each lane computed on its own (written out: the compiler does not keep arrays of
+// sums in vector registers by itself).
+typedef double Quad __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void LoadQuad(Quad& v, const double* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+[[gnu::always_inline]] inline void StoreQuad(double* p, const Quad& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
 // Per column b..b+Width-1 of the block, over its records in order: sum += x, squares += x * x,
 // and the strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
 // one-at-a-time rule does), the figures in registers over the whole block.
@@ -108,27 +123,30 @@ template <std::size_t Width>
                                                  const double* __restrict block,
                                                  std::size_t records, std::size_t b,
                                                  std::size_t stride) {
-    double s[Width], q[Width], lo[Width], hi[Width];
-    for (std::size_t k = 0; k < Width; ++k) {
-        s[k] = sum[b + k];
-        q[k] = squares[b + k];
-        lo[k] = low[b + k];
-        hi[k] = high[b + k];
+    constexpr std::size_t Q = Width / 4;
+    Quad s[Q], q[Q], lo[Q], hi[Q];
+    for (std::size_t k = 0; k < Q; ++k) {
+        LoadQuad(s[k], sum + b + 4 * k);
+        LoadQuad(q[k], squares + b + 4 * k);
+        LoadQuad(lo[k], low + b + 4 * k);
+        LoadQuad(hi[k], high + b + 4 * k);
     }
     for (std::size_t r = 0; r < records; ++r) {
-        const double* x = block + r * stride + b;
-        for (std::size_t k = 0; k < Width; ++k) {
-            s[k] += x[k];
-            q[k] += x[k] * x[k];
-            lo[k] = x[k] < lo[k] ? x[k] : lo[k];
-            hi[k] = x[k] > hi[k] ? x[k] : hi[k];
+        const double* row = block + r * stride + b;
+        for (std::size_t k = 0; k < Q; ++k) {
+            Quad x;
+            LoadQuad(x, row + 4 * k);
+            s[k] += x;
+            q[k] += x * x;
+            lo[k] = x < lo[k] ? x : lo[k];
+            hi[k] = x > hi[k] ? x : hi[k];
         }
     }
-    for (std::size_t k = 0; k < Width; ++k) {
-        sum[b + k] = s[k];
-        squares[b + k] = q[k];
-        low[b + k] = lo[k];
-        high[b + k] = hi[k];
+    for (std::size_t k = 0; k < Q; ++k) {
+        StoreQuad(sum + b + 4 * k, s[k]);
+        StoreQuad(squares + b + 4 * k, q[k]);
+        StoreQuad(low + b + 4 * k, lo[k]);
+        StoreQuad(high + b + 4 * k, hi[k]);
     }
 }
 
@@ -138,6 +156,7 @@ void AddColumns(double* __restrict sum, double* __restrict squares, double* __re
                 double* __restrict high, const double* __restrict block, std::size_t records,
                 std::size_t stride) {
     constexpr std::size_t C = CROSS_COLUMNS;
+    static_assert(C % 4 == 0);
     std::size_t b = 0;
     for (; b + 2 * C <= stride; b += 2 * C)
         AddColumnTile<2 * C>(sum, squares, low, high, block, records, b, stride);
@@ -181,14 +200,96 @@ void AddSquaredDeviations(double* __restrict squared, const double* __restrict m
         AddDeviationTile<C>(squared, mean, block, good, records, b, stride);
 }
 
-// The bin (0..PROFILE_BIN_COUNT-1) whose ascending, evenly laid edges should hold value:
-// exact or next to it.
-inline std::int32_t GuessBin(const double* edge, double scale, double value) {
+// The histogram's cells: equal parts of the range between a variable's outer edges, one below
+// it (NaN and the values that do not count too) and one above it.
+constexpr std::int32_t BIN_CELLS = 4096;
+constexpr std::size_t CELL_CODES = BIN_CELLS + 2;
+// A cell's code besides a bin number: its values lie in no bin, or one of them may lie on an
+// edge and each is tested against every bin.
+constexpr std::uint8_t NO_BIN = PROFILE_BIN_COUNT;
+constexpr std::uint8_t ON_EDGE = PROFILE_BIN_COUNT + 1;
+
+// The cell of x: a non-decreasing function of x (each operation rounds monotonically), NaN in
+// cell 0.
+inline double CellOf(double x, double origin, double scale) {
+    double u = (x - origin) * scale + 1;
+    u = u >= 0 ? u : 0;
+    return u <= BIN_CELLS + 1 ? u : BIN_CELLS + 1;
+}
+
+// Bin k holds the values with edge k <= value <= edge k+1, so a value on an inner edge counts
+// in both bins that share it, and a NaN in none. CellOf never decreases, so a value in a cell
+// that holds no edge lies strictly above every edge in the cells before it and strictly below
+// every other: inside one bin or outside them all, the same for the whole cell. No edge lies in
+// cell 0, which so takes the values that do not count. Edges that do not ascend (a NaN or
+// infinite extreme) or span no range leave every cell ON_EDGE.
+void BuildCells(const double* edges, double& origin, double& scale, std::uint8_t* codes) {
     constexpr int bins = PROFILE_BIN_COUNT;
-    double guess = (value - edge[0]) * scale;
-    guess = guess >= 0 ? guess : 0;  // also NaN
-    guess = guess > bins - 1 ? bins - 1 : guess;
-    return std::int32_t(guess);
+    origin = 0;
+    scale = 0;
+    std::fill(codes, codes + CELL_CODES, ON_EDGE);
+    for (int k = 0; k <= bins; ++k)
+        if (std::isnan(edges[k]) || (k > 0 && edges[k] < edges[k - 1]))
+            return;
+    const double cellScale = BIN_CELLS / (edges[bins] - edges[0]);
+    if (!std::isfinite(cellScale) || !(cellScale > 0))
+        return;
+    origin = edges[0];
+    scale = cellScale;
+    std::int32_t edgeCell[bins + 1];
+    for (int k = 0; k <= bins; ++k)
+        edgeCell[k] = std::int32_t(CellOf(edges[k], origin, scale));
+    // below: the edges in the cells before c.
+    int below = 0;
+    for (std::int32_t c = 0; c < std::int32_t(CELL_CODES); ++c) {
+        while (below <= bins && edgeCell[below] < c)
+            ++below;
+        if (below <= bins && edgeCell[below] == c)
+            codes[c] = ON_EDGE;
+        else
+            codes[c] = below >= 1 && below <= bins ? std::uint8_t(below - 1) : NO_BIN;
+    }
+}
+
+// The cells of a part of a block table (stride values a record), cell 0 where a value is not
+// good (its mask 0), a register of variables at a time.
+KOLVANE_VECTOR_CLONES
+void FindCells(std::int32_t* __restrict cells, const double* __restrict values,
+               const std::uint64_t* __restrict good, const double* __restrict origin,
+               const double* __restrict scale, std::size_t records, std::size_t stride) {
+    constexpr std::size_t C = CROSS_COLUMNS;
+    for (std::size_t r = 0; r < records; ++r) {
+        const double* x = values + r * stride;
+        const std::uint64_t* g = good + r * stride;
+        std::int32_t* cell = cells + r * stride;
+        for (std::size_t b = 0; b < stride; b += C) {
+            for (std::size_t k = 0; k < C; ++k) {
+                const double u = CellOf(x[b + k], origin[b + k], scale[b + k]);
+                const std::uint64_t kept = std::bit_cast<std::uint64_t>(u) & g[b + k];
+                cell[b + k] = std::int32_t(std::bit_cast<double>(kept));
+            }
+        }
+    }
+}
+
+// Every bin k with edge k <= value <= edge k+1.
+inline void CountInEveryBin(const double* edge, double value, std::int32_t* counts) {
+    for (int k = 0; k < PROFILE_BIN_COUNT; ++k)
+        counts[k] += edge[k] <= value && value <= edge[k + 1];
+}
+
+// The good values of a column (stride apart) into counts (PROFILE_BIN_COUNT + 1 wide, the last
+// for the values in no bin) through their cells.
+void CountCells(const std::int32_t* cells, const std::uint8_t* codes, const double* edges,
+                const double* values, const std::uint64_t* good, std::size_t records,
+                std::size_t stride, std::int32_t* counts) {
+    for (std::size_t at = 0; at < records * stride; at += stride) {
+        const std::uint8_t code = codes[cells[at]];
+        if (code != ON_EDGE) [[likely]]
+            ++counts[code];
+        else if (good[at] != 0)
+            CountInEveryBin(edges, values[at], counts);
+    }
 }
 
 double LoadReal(const std::uint8_t* p) {
@@ -220,12 +321,12 @@ struct StatusCounts {
 // substitute with no status at all, so never counts. Nearly every value is good without a
 // switch, which one comparison of both bytes finds.
 template <int Width>
-void TakeColumn(const std::uint8_t* const* records, std::size_t count, std::size_t offset,
-                double substitute, double* values, std::uint64_t* good, std::size_t step,
-                StatusCounts& counts) {
+void TakeColumn(const std::uint8_t* records, std::size_t length, std::size_t count,
+                std::size_t offset, double substitute, double* values, std::uint64_t* good,
+                std::size_t step, StatusCounts& counts) {
     constexpr std::uint16_t usual = 'G' | ' ' << 8;
     for (std::size_t r = 0; r < count; ++r) {
-        const std::uint8_t* p = records[r] + offset;
+        const std::uint8_t* p = records + r * length + offset;
         std::uint16_t flags;
         std::memcpy(&flags, p + Width, sizeof flags);
         double x;
@@ -284,6 +385,10 @@ ProfileScan::ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* p
 // Two threads at most: one reads, the other sums.
 int ProfileScan::ThreadsFor(int threads) {
     return std::min(::ThreadsFor(threads), 2);
+}
+
+bool ProfileScan::HandsOver(int pass) const {
+    return Threads_ > 1 && pass == 1;
 }
 
 int ProfileScan::CountRecord() {
@@ -429,18 +534,19 @@ bool ProfileScan::CanReadDirect() const {
 // base mean when its switch is 'M', its status byte either way; an 'I' value with its status
 // byte, or its truncated base mean with the status left blank. Pass 1 counts a base scan's
 // missing and invalid values and the categories; pass 2 notes which values are good.
-void ProfileScan::TakeDirect(int pass, const std::uint8_t* const* records, std::size_t count,
-                             double* rows, std::uint64_t* good) {
+void ProfileScan::TakeDirect(int pass, const std::uint8_t* records, std::size_t count, double* rows,
+                             std::uint64_t* good) {
     // A variable at a time over a few records, whose bytes stay in the first-level cache.
+    const std::size_t length = std::size_t(File_.GetRecordLength());
     for (std::size_t at = 0; at < count; at += TAKE_RECORDS) {
         const std::size_t offset = at * Stride_;
-        TakeTile(pass, records + at, std::min(TAKE_RECORDS, count - at), rows + offset,
-                 good ? good + offset : nullptr);
+        TakeTile(pass, records + at * length, length, std::min(TAKE_RECORDS, count - at),
+                 rows + offset, good ? good + offset : nullptr);
     }
 }
 
-void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::size_t count,
-                           double* rows, std::uint64_t* good) {
+void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t recordLength,
+                           std::size_t count, double* rows, std::uint64_t* good) {
     const std::size_t stride = Stride_;
     const bool statuses = pass == 1 && Mode_ == 'B';
     for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
@@ -451,10 +557,11 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
             std::uint64_t* goods = good ? good + j : nullptr;
             StatusCounts counts;
             if (v.Type == BdfFile::TYPE_REAL)
-                TakeColumn<8>(records, count, offset, v.Substitute, values, goods, stride, counts);
+                TakeColumn<8>(records, recordLength, count, offset, v.Substitute, values, goods,
+                              stride, counts);
             else
-                TakeColumn<4>(records, count, offset, v.SubstituteInt, values, goods, stride,
-                              counts);
+                TakeColumn<4>(records, recordLength, count, offset, v.SubstituteInt, values, goods,
+                              stride, counts);
             if (statuses) {
                 v.Missing += counts.Missing;
                 v.Invalid += counts.Invalid;
@@ -463,7 +570,7 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
     }
     if (pass != 1)
         return;
-    for (const CharacterField& c : CharacterFields_) {
+    for (CharacterField& c : CharacterFields_) {
         ProfileEntry& e = Entries_[c.Index];
         for (std::size_t r = 0; r < count; ++r) {
             // Once the list is full the other records count as observations only.
@@ -472,7 +579,11 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
                 break;
             }
             // The text up to its first zero byte, as GetChar gives it.
-            const char* p = reinterpret_cast<const char*>(records[r]) + c.Offset;
+            const char* p = reinterpret_cast<const char*>(records + r * recordLength) + c.Offset;
+            if (c.Words) {
+                CountShortText(c, p);
+                continue;
+            }
             std::size_t length = 0;
             if (c.Width > 32) {
                 const void* zero = std::memchr(p, 0, std::size_t(c.Width));
@@ -485,6 +596,33 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* const* records, std::si
             CountCategory(c.Index, std::string_view(p, length));
         }
     }
+}
+
+// A text of at most 8 bytes is its bytes up to the first zero as one word (the bytes after it
+// cleared), which tells it from every other such text: a word seen before finds its node
+// without hashing or comparing texts; another goes through CountCategory.
+void ProfileScan::CountShortText(CharacterField& c, const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    // The lowest marked byte is the first zero byte (marks above it may be false).
+    const std::uint64_t zeros = (word - ones) & ~word & highs;
+    const std::size_t length =
+        std::min<std::size_t>(std::size_t(std::countr_zero(zeros)) / 8, std::size_t(c.Width));
+    if (length < 8)
+        word &= (std::uint64_t(1) << (8 * length)) - 1;
+    const std::size_t at = std::size_t((word * 0x9E3779B97F4A7C15ull) >> 58);
+    WordSlot& slot = c.Words->Slots[at];
+    if (slot.Node >= 0 && slot.Word == word) {
+        ProfileEntry& e = Entries_[c.Index];
+        ++(Mode_ == 'B' ? e.BaseCount : e.AdjCount);
+        ++e.Categories[std::size_t(slot.Node)].Count;
+        return;
+    }
+    const std::int32_t node = CountCategory(c.Index, std::string_view(p, length));
+    if (node >= 0)
+        slot = {word, node};
 }
 
 void ProfileScan::TakePass1Checked(double* row) {
@@ -567,23 +705,26 @@ void ProfileScan::AddToTable(CategoryTable& table, const ProfileEntry& e, std::i
     *slot = node;
 }
 
-void ProfileScan::CountCategory(int index, std::string_view text) {
+std::int32_t ProfileScan::CountCategory(int index, std::string_view text) {
     ProfileEntry& e = Entries_[index];
     if (Mode_ == 'B')
         ++e.BaseCount;
     else
         ++e.AdjCount;
     if (CategoriesFull(e))
-        return;
+        return -1;
     // What AddCategorical does, with the lookup through the index.
     CategoryTable& table = CategoryIndex_[std::size_t(index)];
     const std::int32_t* slot = FindSlot(table, e, text);
     if (*slot >= 0) {
-        ++e.Categories[std::size_t(*slot)].Count;
-        return;
+        const std::int32_t node = *slot;
+        ++e.Categories[std::size_t(node)].Count;
+        return node;
     }
     Profile_.AddCategorical(index, text);
-    AddToTable(table, e, std::int32_t(e.Categories.size() - 1));
+    const std::int32_t node = std::int32_t(e.Categories.size() - 1);
+    AddToTable(table, e, node);
+    return node;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -596,7 +737,7 @@ int ProfileScan::RunPass(int pass) {
         Ended_ = false;
     }
     std::thread summing;
-    if (Threads_ > 1) {
+    if (HandsOver(pass)) {
         try {
             summing = std::thread([this, pass] { SumBlocks(pass); });
         } catch (const std::system_error&) {
@@ -622,7 +763,7 @@ int ProfileScan::RunPass(int pass) {
 
     int result = BLOCK_FULL;
     for (std::size_t n = 0; result == BLOCK_FULL; ++n) {
-        Block& block = Blocks_[n % BLOCKS];
+        Block& block = Blocks_[n % Blocks_.size()];
         if (!summing.joinable()) {
             result = FillBlock(block, pass);
             SumBlock(block, pass);
@@ -645,7 +786,8 @@ int ProfileScan::RunPass(int pass) {
 int ProfileScan::FillBlock(Block& block, int pass) {
     block.Records = 0;
     const std::size_t stride = Stride_;
-    while (block.Records < BlockRecords_) {
+    const std::size_t capacity = block.Capacity;
+    while (block.Records < capacity) {
         double* rows = block.Values.data() + block.Records * stride;
         std::uint64_t* good = pass == 2 ? block.Good.data() + block.Records * stride : nullptr;
         if (!ReadsBlocks_) {
@@ -655,7 +797,7 @@ int ProfileScan::FillBlock(Block& block, int pass) {
                 return CANCELLED;
             const std::uint8_t* record = File_.CurrentRecord().data();
             if (Direct_)
-                TakeDirect(pass, &record, 1, rows, good);
+                TakeDirect(pass, record, 1, rows, good);
             else if (pass == 1)
                 TakePass1Checked(rows);
             else
@@ -664,15 +806,13 @@ int ProfileScan::FillBlock(Block& block, int pass) {
             continue;
         }
         const std::span<const std::uint8_t> bytes =
-            File_.ReadRecords(int(BlockRecords_ - block.Records));
+            File_.ReadRecords(int(capacity - block.Records));
         if (bytes.empty())
             return DATA_ENDED;
         const std::size_t length = std::size_t(File_.GetRecordLength());
         bool cancelled = false;
         const std::size_t taken = CountRecords(bytes.size() / length, cancelled);
-        for (std::size_t r = 0; r < taken; ++r)
-            Records_[r] = bytes.data() + r * length;
-        TakeDirect(pass, Records_.data(), taken, rows, good);
+        TakeDirect(pass, bytes.data(), taken, rows, good);
         block.Records += taken;
         if (cancelled)
             return CANCELLED;
@@ -757,13 +897,21 @@ void ProfileScan::BeginPass1() {
                 CrossSymmetric_ = false;
         }
     }
-    Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0), {}, 0});
-    Records_.assign(BlockRecords_, nullptr);
+    const std::size_t records = HandsOver(1) ? BlockRecords_ : TILE_RECORDS;
+    Blocks_.assign(HandsOver(1) ? BLOCKS : 1,
+                   Block{std::vector<double>(records * Stride_, 0.0), {}, 0, records});
     CharacterFields_.clear();
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
-        CharacterFields_.push_back({i, Direct_ ? fields[std::size_t(i)].StartCol : 0,
-                                    Direct_ ? fields[std::size_t(i)].Width : 0});
+        CharacterField& c = CharacterFields_.emplace_back();
+        c.Index = i;
+        if (Direct_) {
+            c.Offset = fields[std::size_t(i)].StartCol;
+            c.Width = fields[std::size_t(i)].Width;
+            // Eight bytes from the text's start must lie in the record.
+            if (c.Width <= 8 && c.Offset + 8 <= File_.GetRecordLength())
+                c.Words = std::make_unique<WordTable>();
+        }
         const ProfileEntry& e = Entries_[i];
         CategoryTable& table = CategoryIndex_[std::size_t(i)];
         for (std::size_t n = 0; n < e.Categories.size(); ++n)
@@ -866,6 +1014,12 @@ void ProfileScan::EndPass1() {
 void ProfileScan::BeginPass2() {
     Mean_.assign(Stride_, 0.0);
     ErrorSquared_.assign(Stride_, 0.0);
+    // The padding columns are never good and so count nowhere.
+    CellOrigin_.assign(Stride_, 0.0);
+    CellScale_.assign(Stride_, 0.0);
+    CellCodes_.assign(Stride_ * CELL_CODES, ON_EDGE);
+    Cells_.assign(CROSS_RECORDS * Stride_, 0);
+    BinCounts_.assign(Stride_ * (PROFILE_BIN_COUNT + 1), 0);
     for (std::size_t j = 0; j < Numerics_.size(); ++j) {
         Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
@@ -873,13 +1027,7 @@ void ProfileScan::BeginPass2() {
         Mean_[j] = e.BaseMean;
         ErrorSquared_[j] = e.ErrorSquaredCumulative;
         v.Edges = e.BinEdges.data();
-        v.Bins = e.BinCounts.data();
-        v.EdgesAscend = true;
-        for (std::size_t k = 0; k <= PROFILE_BIN_COUNT; ++k) {
-            if (std::isnan(e.BinEdges[k]) || (k > 0 && e.BinEdges[k] < e.BinEdges[k - 1]))
-                v.EdgesAscend = false;
-        }
-        v.BinScale = PROFILE_BIN_COUNT / (e.BinEdges[PROFILE_BIN_COUNT] - e.BinEdges[0]);
+        BuildCells(v.Edges, CellOrigin_[j], CellScale_[j], CellCodes_.data() + j * CELL_CODES);
     }
     // The pass reads the variables that have base observations, with the base means pass 1
     // has just set as their substitutes.
@@ -900,57 +1048,33 @@ void ProfileScan::BeginPass2() {
         (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
     // The variables the pass does not read keep 0 in the table, never good.
-    Blocks_.assign(BLOCKS, Block{std::vector<double>(BlockRecords_ * Stride_, 0.0),
-                                 std::vector<std::uint64_t>(BlockRecords_ * Stride_, 0), 0});
-    Records_.assign(BlockRecords_, nullptr);
+    Blocks_.assign(1,
+                   Block{std::vector<double>(TILE_RECORDS * Stride_, 0.0),
+                         std::vector<std::uint64_t>(TILE_RECORDS * Stride_, 0), 0, TILE_RECORDS});
     RecordSeen_ = false;
 }
 
-// Bin k holds the values with edge k <= value <= edge k+1, so a value on an inner edge counts
-// in both bins that share it. With ascending edges nearly every value lies strictly inside the
-// bin its guess names; the others count in the run of bins from the first whose upper edge
-// reaches the value to the last whose lower edge does not pass it, both ends found by stepping
-// from the guess, which lands on them or next to them. Edges that do not ascend (a NaN or
-// infinite extreme) take the plain test of every bin.
-void ProfileScan::CountInBins(const Numeric& v, const double* values, const std::uint64_t* good,
-                              std::size_t records, std::size_t stride) {
-    constexpr int bins = PROFILE_BIN_COUNT;
-    double edge[bins + 1];
-    std::copy(v.Edges, v.Edges + bins + 1, edge);
-    const double scale = v.BinScale;
-    std::int32_t counts[bins] = {};
-    for (std::size_t r = 0; r < records; ++r) {
-        if (good[r * stride] == 0)
-            continue;
-        const double value = values[r * stride];
-        if (v.EdgesAscend) {
-            const int start = GuessBin(edge, scale, value);
-            if (edge[start] < value && value < edge[start + 1]) [[likely]] {
-                ++counts[start];
-                continue;
-            }
-            // last: the number of bins whose lower edge is <= value.
-            int last = start + 1;
-            while (last > 0 && !(edge[last - 1] <= value))
-                --last;
-            while (last < bins && edge[last] <= value)
-                ++last;
-            // first: the first bin whose upper edge is >= value.
-            int first = start;
-            while (first > 0 && edge[first] >= value)
-                --first;
-            while (first < bins && !(edge[first + 1] >= value))
-                ++first;
-            for (int k = first; k < last; ++k)
-                ++counts[k];
-            continue;
-        }
-        for (int k = 0; k < bins; ++k)
-            if (edge[k] <= value && value <= edge[k + 1])
-                ++counts[k];
-    }
-    for (int k = 0; k < bins; ++k)
-        v.Bins[k] += counts[k];
+void ProfileScan::CountInBins(const double* edges, std::span<const double> values,
+                              std::int32_t* counts) {
+    // The values as a table of CROSS_COLUMNS columns with the same edges, the last row filled
+    // with values that do not count.
+    constexpr std::size_t C = CROSS_COLUMNS;
+    const std::size_t rows = (values.size() + C - 1) / C;
+    double origin[C], scale[C];
+    std::vector<std::uint8_t> codes(CELL_CODES);
+    BuildCells(edges, origin[0], scale[0], codes.data());
+    std::fill(origin + 1, origin + C, origin[0]);
+    std::fill(scale + 1, scale + C, scale[0]);
+    std::vector<double> table(values.begin(), values.end());
+    table.resize(rows * C, 0.0);
+    std::vector<std::uint64_t> good(rows * C, 0);
+    std::fill_n(good.begin(), values.size(), GOOD);
+    std::vector<std::int32_t> cells(rows * C);
+    FindCells(cells.data(), table.data(), good.data(), origin, scale, rows, C);
+    std::int32_t local[PROFILE_BIN_COUNT + 1] = {};
+    CountCells(cells.data(), codes.data(), edges, table.data(), good.data(), rows * C, 1, local);
+    for (int k = 0; k < PROFILE_BIN_COUNT; ++k)
+        counts[k] += local[k];
 }
 
 // Deviations from the base mean, always: each variable's are summed over the block's records
@@ -965,9 +1089,12 @@ void ProfileScan::SumPass2(const Block& block) {
         const double* x = values + at * stride;
         const std::uint64_t* g = good + at * stride;
         AddSquaredDeviations(ErrorSquared_.data(), Mean_.data(), x, g, part, stride);
+        FindCells(Cells_.data(), x, g, CellOrigin_.data(), CellScale_.data(), part, stride);
         for (const std::vector<int>* kind : {&Reals_, &Ints_})
             for (int j : *kind)
-                CountInBins(Numerics_[std::size_t(j)], x + j, g + j, part, stride);
+                CountCells(Cells_.data() + j, CellCodes_.data() + std::size_t(j) * CELL_CODES,
+                           Numerics_[std::size_t(j)].Edges, x + j, g + j, part, stride,
+                           BinCounts_.data() + std::size_t(j) * (PROFILE_BIN_COUNT + 1));
     }
     for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
         for (int j : *kind) {
@@ -984,6 +1111,8 @@ void ProfileScan::StorePass2() {
         const Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
         e.ErrorSquaredCumulative = ErrorSquared_[j];
+        for (std::size_t k = 0; k < PROFILE_BIN_COUNT; ++k)
+            e.BinCounts[k] += BinCounts_[j * (PROFILE_BIN_COUNT + 1) + k];
         if (RecordSeen_ && v.BaseCount > 0) {
             e.CurrentValue = v.Current;
             e.CurrentIntValue = v.CurrentInt;

@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +31,16 @@ class Progress;
 //
 // A pass reads the records in blocks: the calling thread reads each block, counts its records
 // on the progress object, takes its values into a table and counts the categories; then the
-// sums over the table (and the histogram) are added, on a second thread while the next block
-// is read, or on the calling thread when the scan has one. Every sum still adds its terms in
-// record order, so results are the same bit for bit on every run and with either thread count.
+// sums over the table (and the histogram) are added: in pass 1 of a scan with two threads on
+// the second one while the next block is read, else on the calling thread, block by block.
+// Every sum still adds its terms in record order, so results are the same bit for bit on every
+// run and with either thread count.
 class ProfileScan {
   public:
-    // threads: 1 reads and sums on the calling thread, 2 sums on a second thread; 0 takes 2
-    // where the machine has two cores or more. Two threads shorten a scan while the other core
-    // is free (by a third on two cores) but spend about half as much time again in all, handing
-    // every block's table to the other core (bench/bench_mining_scan measures both).
+    // threads: 1 reads and sums on the calling thread, 2 sums pass 1 on a second thread; 0
+    // takes 2 where the machine has two cores or more. Two threads shorten pass 1 while the
+    // other core is free but spend more CPU time in all, handing every block's table to the
+    // other core (bench/bench_mining_scan measures both, wall and CPU time).
     ProfileScan(Profile& profile, BdfFile& file, char mode, Progress* progress, int threads = 0);
 
     // Both passes: 0, or -1 when cancelled or the file could not be rewound.
@@ -46,6 +50,12 @@ class ProfileScan {
     // not numeric (nothing changed) or when another program is updating the file (the user is
     // told, nothing changed).
     int Rescan();
+
+    // Adds each value to counts[k] of every bin k whose edges (ascending or not) hold it:
+    // edges[k] <= value <= edges[k+1], so a value on an inner edge counts in both bins, a NaN
+    // in none. The histogram's rule, on its own.
+    static void CountInBins(const double* edges, std::span<const double> values,
+                            std::int32_t* counts);
 
   private:
     // The state of one numeric variable during a pass.
@@ -62,26 +72,27 @@ class ProfileScan {
         std::int32_t Count = 0, MinInt = 0, MaxInt = 0, Missing = 0, Invalid = 0, Seen = 0;
         // Pass 2.
         std::int32_t BaseCount = 0;
-        double BinScale = 0;
-        bool EdgesAscend = false;
         const double* Edges = nullptr;
-        std::int32_t* Bins = nullptr;
         // The value of the last record summed.
         double Current = 0;
         std::int32_t CurrentInt = 0;
     };
 
-    // Up to BlockRecords_ records of a pass as a table: one row of Stride_ values per record
+    // Up to Capacity records of a pass as a table: one row of Stride_ values per record
     // (padding and the variables a pass does not read hold 0). Pass 2 also keeps whether each
     // value is good and so counts (all bits set), or not (0).
     struct Block {
         std::vector<double> Values;
         std::vector<std::uint64_t> Good;
         std::size_t Records = 0;
+        std::size_t Capacity = 0;
     };
 
     // At most two: one reads the records, one adds them up.
     static int ThreadsFor(int threads);
+    // Whether a pass hands its blocks to a summing thread: pass 1 with two threads. Pass 2 is
+    // mostly reading (its sums are few), which the other core would only have to wait for.
+    bool HandsOver(int pass) const;
     void ClearSums();
     static void ClearAdjusted(ProfileEntry& e);
     // Counts a record; on every 100th shows the count. 1 when the user cancelled.
@@ -101,15 +112,18 @@ class ProfileScan {
     // Fills block with the next records: 0 when full, 1 at the end of the data, -1 when
     // cancelled (the block holds the records before the one that was cancelled).
     int FillBlock(Block& block, int pass);
-    // The values of records (direct reads) into rows (and good, pass 2) of the block table,
-    // a variable at a time; pass 1 also counts the categories.
-    void TakeDirect(int pass, const std::uint8_t* const* records, std::size_t count, double* rows,
+    // The values of count records lying one after another from records (direct reads) into
+    // rows (and good, pass 2) of the block table, a variable at a time; pass 1 also counts the
+    // categories.
+    void TakeDirect(int pass, const std::uint8_t* records, std::size_t count, double* rows,
                     std::uint64_t* good);
-    void TakeTile(int pass, const std::uint8_t* const* records, std::size_t count, double* rows,
-                  std::uint64_t* good);
+    void TakeTile(int pass, const std::uint8_t* records, std::size_t recordLength,
+                  std::size_t count, double* rows, std::uint64_t* good);
     void TakePass1Checked(double* row);
     void TakePass2Checked(double* row, std::uint64_t* good);
-    void CountCategory(int index, std::string_view text);
+    // Counts an observation and the text's category (added when new and the list is not
+    // full): the node counted, or -1 when the list is full.
+    std::int32_t CountCategory(int index, std::string_view text);
     // The summing thread: sums the blocks FillBlock hands over until the pass ends.
     void SumBlocks(int pass);
     void SumBlock(const Block& block, int pass);
@@ -119,9 +133,6 @@ class ProfileScan {
     void EndPass1();
     void StorePass2();
     void EndPass2();
-    // Counts the good values of a column of a block table (stride apart) in v's histogram.
-    static void CountInBins(const Numeric& v, const double* values, const std::uint64_t* good,
-                            std::size_t records, std::size_t stride);
 
     Profile& Profile_;
     BdfFile& File_;
@@ -150,6 +161,12 @@ class ProfileScan {
     // base means and squared deviations.
     std::vector<double> Sum_, Squares_, MinReal_, MaxReal_;
     std::vector<double> Mean_, ErrorSquared_;
+    // Pass 2's histogram: per slot where its cells lie and what each cell counts in, the
+    // values of a part of a block as cells, and the counts (one more for no bin).
+    std::vector<double> CellOrigin_, CellScale_;
+    std::vector<std::uint8_t> CellCodes_;
+    std::vector<std::int32_t> Cells_;
+    std::vector<std::int32_t> BinCounts_;
     // Cross-products as one dense matrix (row j: numeric variable j, Stride_ rows Stride_
     // apart). A symmetric matrix (the usual case: x*y and y*x summed in the same order are the
     // same double) is kept as its upper triangle, half the work; the few products left of the
@@ -163,19 +180,29 @@ class ProfileScan {
     // next ones. Filled_ and Summed_ count the pass's blocks handed over and summed, Ended_ says no
     // more come; all three under Mutex_.
     std::vector<Block> Blocks_;
-    std::vector<const std::uint8_t*> Records_;
     std::mutex Mutex_;
     std::condition_variable Changed_;
     std::size_t Filled_ = 0;
     std::size_t Summed_ = 0;
     bool Ended_ = false;
 
+    struct WordSlot {
+        std::uint64_t Word = 0;
+        std::int32_t Node = -1;
+    };
+    // Short texts (at most 8 bytes) seen in this pass, by their word: where the text's node
+    // is. Two words may want one slot; the later takes it.
+    struct WordTable {
+        std::array<WordSlot, 64> Slots;
+    };
     // Per character variable: where its text lies in a record and its width.
     struct CharacterField {
         int Index = 0;
         int Offset = 0;
         int Width = 0;
+        std::unique_ptr<WordTable> Words;  // null: the texts go through CountCategory
     };
+    void CountShortText(CharacterField& c, const char* p);
     std::vector<CharacterField> CharacterFields_;
     // Per character variable: text -> its node in the entry's category list, so a known value
     // is found without walking the list (the list may hold up to 50 nodes). Open addressing

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <random>
@@ -190,6 +192,54 @@ TEST(ProfileScan, InfiniteExtremeKeepsTheBinRule) {
     EXPECT_EQ(e.BinCounts[19], 1);  // infinity lies on the edges of bins 1 to 19
 }
 
+// The histogram's rule over every kind of edges a scan can make: each edge, its neighbours one
+// ulp away, the points between and beyond, the infinities, NaN and both zeros, and a spread of
+// values over the range, each counted as the rule says (a value on an inner edge in both bins).
+TEST(ProfileScan, BinCountsFollowTheRuleOnEveryEdge) {
+    constexpr double inf = HUGE_VAL;
+    const double nan = std::nan("");
+    struct Range {
+        double Low, High;
+    };
+    const Range ranges[] = {{-0.001, 32767.001},
+                            {0.029, 10000.0},
+                            {-5e-324, 5e-324},
+                            {-7.25, -7.25},
+                            {1e20, 1e20},
+                            {-1e300, 1e300},
+                            {-0.001, 0.001},
+                            {1 - 1e-15, 1 + 1e-15},
+                            {nan, 4},
+                            {-inf, 3},
+                            {2, inf},
+                            {5, 1}};
+    std::mt19937 random(7);
+    for (const Range& range : ranges) {
+        double edges[21];
+        for (int k = 0; k <= 20; ++k)
+            edges[k] = range.Low + k * (range.High - range.Low) / 20;
+        std::vector<double> values = {inf, -inf, nan, 0.0, -0.0, range.Low, range.High};
+        for (int k = 0; k <= 20; ++k) {
+            values.push_back(edges[k]);
+            values.push_back(std::nextafter(edges[k], -inf));
+            values.push_back(std::nextafter(edges[k], inf));
+            if (k < 20)
+                values.push_back(edges[k] / 2 + edges[k + 1] / 2);
+        }
+        std::uniform_real_distribution<double> spread(0, 1);
+        for (int n = 0; n < 2000; ++n)
+            values.push_back(range.Low + spread(random) * (range.High - range.Low));
+        std::int32_t counts[20] = {};
+        ProfileScan::CountInBins(edges, values, counts);
+        for (int k = 0; k < 20; ++k) {
+            int expected = 0;
+            for (double v : values)
+                expected += edges[k] <= v && v <= edges[k + 1];
+            EXPECT_EQ(counts[k], expected) << range.Low << ".." << range.High << " bin " << k;
+        }
+    }
+}
+
 TEST(ProfileScan, SixtyDistinctTextsKeepFiftyCategories) {
     Sandbox box;
     ASSERT_EQ(WriteMiningFile("cats.ydf", {{"s", 'C', 6}}, 61,
@@ -210,6 +260,71 @@ TEST(ProfileScan, SixtyDistinctTextsKeepFiftyCategories) {
     EXPECT_EQ(s.P->GetCategoryText(0, 50), std::nullopt);
     // The list runs newest first.
     EXPECT_EQ(s.P->Entry(0).Categories.back().Text, "v49");
+}
+
+// Texts of every length up to their field's width (a full field has no terminator), more than
+// the list takes, in a random order: the list, its order and its counts are those of counting
+// the texts one at a time, the list closed to every text once full.
+TEST(ProfileScan, ShortTextsCountAsTheirCategories) {
+    Sandbox box;
+    std::vector<std::string> words = {"",      "a",      "ab",      "abc",      "abcd",
+                                      "abcde", "abcdef", "abcdefg", "abcdefgh", "b",
+                                      "ba",    "bab",    "zzzzzzzz"};
+    for (int n = 0; n < 50; ++n)
+        words.push_back("w" + std::to_string(n * 7919 % 1000));
+    std::mt19937 random(5);
+    constexpr int Records = 4000;
+    std::vector<std::string> wide(Records), narrow(Records);
+    for (int r = 0; r < Records; ++r) {
+        // The first 200 records hold the first 13 words only, so that the list fills slowly.
+        wide[std::size_t(r)] = words[random() % (r < 200 ? 13 : words.size())];
+        narrow[std::size_t(r)] = std::string("xyz").substr(0, random() % 4);
+    }
+    ASSERT_EQ(WriteMiningFile("short.ydf", {{"w", 'C', 8}, {"v", 'R'}, {"n", 'C', 3}}, Records,
+                              [&](int r) {
+                                  return std::vector<Value>{{0, wide[std::size_t(r)]},
+                                                            {r * 0.5},
+                                                            {0, narrow[std::size_t(r)]}};
+                              }),
+              0);
+    {
+        // The writer keeps a terminator: a text as wide as its field is put in by hand.
+        BdfFile file("short.ydf");
+        ASSERT_EQ(file.Open(), 0);
+        const auto fields = file.GetFields();
+        const int length = file.GetRecordLength();
+        std::fstream bytes("short.ydf", std::ios::in | std::ios::out | std::ios::binary);
+        for (int r = 0; r < Records; ++r) {
+            for (auto [index, texts] : {std::pair{0, &wide}, std::pair{2, &narrow}}) {
+                std::string field = (*texts)[std::size_t(r)];
+                field.resize(std::size_t(fields[std::size_t(index)].Width), '\0');
+                bytes.seekp(BDF_HEADER_SIZE + std::streamoff(r) * length +
+                            fields[std::size_t(index)].StartCol);
+                bytes.write(field.data(), std::streamsize(field.size()));
+            }
+        }
+        ASSERT_TRUE(bytes.good());
+    }
+    Scanned s("short.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    for (auto [index, texts] : {std::pair{0, &wide}, std::pair{2, &narrow}}) {
+        std::vector<std::pair<std::string, int>> expected;
+        for (const std::string& text : *texts) {
+            if (expected.size() >= 50)
+                continue;
+            auto known = std::find_if(expected.begin(), expected.end(),
+                                      [&](const auto& c) { return c.first == text; });
+            if (known != expected.end())
+                ++known->second;
+            else
+                expected.emplace_back(text, 1);
+        }
+        std::vector<std::pair<std::string, int>> listed;
+        for (const CategoryNode& c : s.P->Entry(index).Categories)
+            listed.emplace_back(c.Text, c.Count);
+        EXPECT_EQ(listed, expected) << index;
+        EXPECT_EQ(s.P->GetBaseCount(index), Records);
+    }
 }
 
 // x: 1..5, n: 10..50 with record 2 invalid (its default action substitutes the base mean,
