@@ -124,18 +124,20 @@ int WiderType(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
+int WidenedType(int type, int seen, bool chosen) {
+    if (chosen)
+        return type == TYPE_INTEGER && seen == TYPE_DECIMAL ? TYPE_DECIMAL : type;
+    return type == TYPE_SKIP ? seen : WiderType(type, seen);
+}
+
 int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int userColumns) {
     VariableCount = 0;
     const bool name = nameFields && !FirstLineNames;
     const auto widen = [&](int k, std::size_t length, int type) {
         BuildVariable& v = Variables[k];
         v.FieldLength = std::max(v.FieldLength, static_cast<std::int32_t>(length));
-        if (type >= 0) {
-            if (k >= userColumns)
-                v.Type = v.Type == TYPE_SKIP ? type : WiderType(v.Type, type);
-            else if (v.Type == TYPE_INTEGER && type == TYPE_DECIMAL)
-                v.Type = TYPE_DECIMAL;
-        }
+        if (type >= 0)
+            v.Type = WidenedType(v.Type, type, k < userColumns);
         if (name)
             v.Name = AutoVariableName(k);
     };
@@ -178,6 +180,32 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
     return 0;
 }
 
+int BuildLayout::TallyDelimitedLine(std::string_view line, ColumnTally& tally, int userColumns) {
+    if (QuotedFields || !Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, true))
+        return ParseDelimitedLine(line, false, userColumns);
+    const std::span<const FieldScanner::Field> found = Scanner_.Fields();
+    const std::size_t count = std::min(found.size(), static_cast<std::size_t>(MAX_BUILD_VARIABLES));
+    // No branch on a field: every line of the file passes here.
+    for (std::size_t k = 0; k < count; ++k) {
+        const FieldScanner::Field& f = found[k];
+        tally.Widths[k] = std::max(tally.Widths[k], static_cast<std::int32_t>(f.End - f.Begin));
+        tally.Types[k] |= static_cast<std::uint8_t>(1u << (f.Type + 1));
+    }
+    VariableCount = static_cast<int>(count);
+    return found.size() > count ? -1 : 0;
+}
+
+void BuildLayout::TakeTally(const ColumnTally& tally, int userColumns) {
+    for (int k = 0; k < MAX_BUILD_VARIABLES; ++k) {
+        BuildVariable& v = Variables[static_cast<std::size_t>(k)];
+        v.FieldLength = std::max(v.FieldLength, tally.Widths[static_cast<std::size_t>(k)]);
+        for (const int type : {TYPE_INTEGER, TYPE_DECIMAL, TYPE_CHARACTER}) {
+            if ((tally.Types[static_cast<std::size_t>(k)] >> (type + 1)) & 1)
+                v.Type = WidenedType(v.Type, type, k < userColumns);
+        }
+    }
+}
+
 bool BuildLayout::EndsEarly(std::string_view line) const {
     // With the blank as delimiter trailing blanks are no field at all.
     return Delimiter != ' ' && !line.empty() && line.back() == Delimiter;
@@ -194,24 +222,40 @@ int BuildLayout::LayOutColumns() {
     return o + 10;
 }
 
+int BuildLayout::PlainFields(std::string_view line, std::span<const FieldScanner::Field>& fields) {
+    if (QuotedFields || !Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false))
+        return 0;
+    // Those with a column, then the first without.
+    fields = Scanner_.Fields();
+    const std::size_t placed =
+        std::min(fields.size(), static_cast<std::size_t>(std::max(VariableCount, 0)));
+    bool fits = true;
+    for (std::size_t c = 0; c < placed; ++c)
+        fits &=
+            fields[c].End - fields[c].Begin <= static_cast<std::uint32_t>(Variables[c].FieldLength);
+    if (!fits) {
+        for (std::size_t c = 0; c < placed; ++c) {
+            CheckFieldWidth(line.substr(fields[c].Begin, fields[c].End - fields[c].Begin),
+                            static_cast<int>(c), Variables[c].FieldLength);
+        }
+    }
+    if (placed == fields.size())
+        return 1;
+    const FieldScanner::Field& f = fields[placed];
+    LogOverrun({}, line.substr(f.Begin, f.End - f.Begin));
+    return -1;
+}
+
 bool BuildLayout::DelimitedFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
-    if (!QuotedFields && Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false)) {
-        // The usual line, its fields all at hand: those with a column, then the first without.
-        const std::span<const FieldScanner::Field> found = Scanner_.Fields();
-        const std::size_t placed =
-            std::min(found.size(), static_cast<std::size_t>(std::max(VariableCount, 0)));
-        fields.resize(placed);
-        for (std::size_t c = 0; c < placed; ++c) {
-            const FieldScanner::Field& f = found[c];
-            fields[c] = line.substr(f.Begin, f.End - f.Begin);
-            CheckFieldWidth(fields[c], static_cast<int>(c), Variables[c].FieldLength);
-        }
-        if (placed == found.size())
-            return true;
-        const FieldScanner::Field& f = found[placed];
-        LogOverrun({}, line.substr(f.Begin, f.End - f.Begin));
-        return false;
+    std::span<const FieldScanner::Field> found;
+    if (const int plain = PlainFields(line, found); plain != 0) {
+        if (plain < 0)
+            return false;
+        fields.resize(found.size());
+        for (std::size_t c = 0; c < found.size(); ++c)
+            fields[c] = line.substr(found[c].Begin, found[c].End - found[c].Begin);
+        return true;
     }
     // The fields in turn, one by one.
     const bool quoted = QuotedFields;

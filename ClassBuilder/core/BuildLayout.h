@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +40,22 @@ class BuildLayout {
     // at its end). VariableCount becomes the line's field count. Returns 0, or -1 when the line
     // holds more fields than the table holds variables.
     int ParseDelimitedLine(std::string_view line, bool nameFields = true, int userColumns = 0);
+
+    // What the whole-file scan learns of its lines, held apart from the layout until TakeTally:
+    // per column the widest field and the types its fields had (bit type + 1 for each type seen,
+    // bit 0 for a blank field). Widening does not depend on the order of the lines, so the
+    // layout takes the whole account at once as it would have taken the lines one by one.
+    struct ColumnTally {
+        std::array<std::int32_t, MAX_BUILD_VARIABLES> Widths{};
+        std::array<std::uint8_t, MAX_BUILD_VARIABLES> Types{};
+    };
+    // ParseDelimitedLine(line, false, userColumns) with a plain line's widths and types put in
+    // tally instead (any other line goes into the layout as there): the same VariableCount and
+    // result.
+    int TallyDelimitedLine(std::string_view line, ColumnTally& tally, int userColumns);
+    // The widths and types of tally taken into the layout, as ParseDelimitedLine widens them.
+    void TakeTally(const ColumnTally& tally, int userColumns);
+
     // True when a delimited line ends with its delimiter: its last value was left empty, so it
     // has fewer fields than its neighbours without being cut by another delimiter.
     bool EndsEarly(std::string_view line) const;
@@ -55,6 +74,11 @@ class BuildLayout {
     // next call. False, and the log line of ReplaceDelimitedLine, when line has more fields
     // than the layout has columns; a field wider than its column ends the process as there.
     bool DelimitedFields(std::string_view line, std::vector<std::string_view>& fields);
+    // DelimitedFields for the usual line (FieldScanner's plain case): its fields as offsets into
+    // line, valid until the next call, each checked against its column as there. 1 done; 0 (no
+    // check made) when the line is no plain case: DelimitedFields cuts it; -1 as the false of
+    // DelimitedFields, with its log line.
+    int PlainFields(std::string_view line, std::span<const FieldScanner::Field>& fields);
 
     // Splits variable i at column c into a left part (new variable i, named "Insert%d") and a
     // right part (now i + 1); each part's type is detected from its columns of fieldLine.
@@ -91,3 +115,7 @@ class BuildLayout {
 std::string AutoVariableName(int k);
 // The narrower of two detected types widened to hold both: Integer -> Decimal -> Character.
 int WiderType(int a, int b);
+// A column's type after a field of type seen (a detected type, never Skip): a column the user
+// chose (chosen) changes only from Integer to Decimal; any other takes the wider of the two, and
+// a Skip one takes seen.
+int WidenedType(int type, int seen, bool chosen);

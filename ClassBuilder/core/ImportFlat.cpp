@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/BuildTokens.h"
@@ -111,6 +112,37 @@ void ComposeRecord(const ImportFlat& reader, const std::vector<Kept>& kept, Sink
         }
     }
     sink.PutInt(-1, status);
+}
+
+// ComposeRecord for a line cut by the field scanner, each value read straight from its field:
+// field c is column c's value, the columns beyond the fields are blank. The bytes from any
+// field up to readableEnd may be read; the record takes at most recordLength bytes.
+void ComposeFields(std::string_view line, std::span<const FieldScanner::Field> fields,
+                   const char* readableEnd, const std::vector<Kept>& kept, std::size_t recordLength,
+                   BdfRecordBlock& block) {
+    BdfRecordBlock::Filler record = block.BeginSized(recordLength);
+    char status = 'G';
+    for (const Kept& v : kept) {
+        std::string_view text;
+        if (static_cast<std::size_t>(v.Index) < fields.size()) {
+            const FieldScanner::Field& f = fields[static_cast<std::size_t>(v.Index)];
+            text = std::string_view(line.data() + f.Begin, f.End - f.Begin);
+        }
+        if (v.Letter == 'I') {
+            std::int32_t value = 0;
+            status = IntegerFieldValue(text, value, readableEnd);
+            record.PutInt(value, status);
+        } else if (v.Letter == 'R') {
+            double value = 0.0;
+            status = RealFieldValue(text, value, v.Decimals, readableEnd);
+            record.PutReal(value, status);
+        } else {
+            status = TrimBlanks(text).empty() ? 'M' : 'G';
+            record.PutChar(text, v.Width + 1, status);
+        }
+    }
+    record.PutInt(-1, status);
+    block.EndSized(record);
 }
 
 // What a worker makes of one piece of the raw file.
@@ -326,6 +358,7 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     if (chunks.NamesLineRead())
         Counts_.Read();
 
+    const auto recordSize = static_cast<std::size_t>(recordLength);
     // Each thread cuts its lines with a layout and a reader of its own: both keep scratch.
     threads = std::max(threads, 1);
     std::vector<BuildLayout> layouts(static_cast<std::size_t>(threads), Layout_);
@@ -348,11 +381,12 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         BuildLayout& layout = layouts[static_cast<std::size_t>(t)];
         std::vector<std::string_view>& fields = values[static_cast<std::size_t>(t)];
         const bool plain = RawChunks::PlainText(text);
+        const char* readableEnd = text.data() + text.size();
         std::string_view line;
         while (RawChunks::NextLine(text, line)) {
             out.Counts.Read();
             const int n = chunks.Verdict(line, plain);
-            if (n == RawChunks::TOO_LONG || (n > 0 && !layout.DelimitedFields(line, fields))) {
+            if (n == RawChunks::TOO_LONG) {
                 out.Whole = false;
                 return;
             }
@@ -360,8 +394,18 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
                 out.Counts.Skip(ImportCounts::CONTROL_CHARACTER);
             if (n <= 0)
                 continue;
-            ComposeRecord(*readers[static_cast<std::size_t>(t)], kept, out.Records);
-            out.Records.EndRecord();
+            std::span<const FieldScanner::Field> found;
+            const int cut = layout.PlainFields(line, found);
+            if (cut < 0 || (cut == 0 && !layout.DelimitedFields(line, fields))) {
+                out.Whole = false;
+                return;
+            }
+            if (cut > 0) {
+                ComposeFields(line, found, readableEnd, kept, recordSize, out.Records);
+            } else {
+                ComposeRecord(*readers[static_cast<std::size_t>(t)], kept, out.Records);
+                out.Records.EndRecord();
+            }
         }
         out.Counts.Records = out.Records.Records();
     };

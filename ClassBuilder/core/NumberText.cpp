@@ -48,6 +48,19 @@ std::uint64_t LoadUpToEight(const char* p, std::size_t n) {
     return byte(0) | byte(n / 2) | byte(n - 1);
 }
 
+// The n (1 to 8) characters at p in the low n bytes of a word, zeros above them, when the eight
+// bytes from p may all be read.
+std::uint64_t LoadReadable(const char* p, std::size_t n) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, p, sizeof x);
+    return x & (~std::uint64_t(0) >> (64 - 8 * n));
+}
+
+// 1 when text opens with a sign, else 0.
+std::size_t SignLength(std::string_view text) {
+    return (text[0] == '+' || text[0] == '-') ? 1 : 0;
+}
+
 // How many bytes of x, from the lowest, are decimal digits (8 when all are). A byte is a digit
 // when its high half is 3 both as it is and with 6 added; a carry out of a byte above 0xF9
 // spoils only the bytes above it, and that byte is no digit, so the count stays right.
@@ -422,4 +435,40 @@ char RealFieldValue(std::string_view text, double& value, int decimals) {
         return 'I';
     }
     return 'G';
+}
+
+// The fast paths take a text of 1 to 8 characters with nothing but digits (and for a decimal one
+// full stop) after an optional sign: as ReadInteger and ReadReal read it, without the blanks to
+// trim. Every other text, and one too near readableEnd, goes the usual way.
+char IntegerFieldValue(std::string_view text, std::int32_t& value, const char* readableEnd) {
+    const std::size_t n = text.size();
+    if (WordAtATime && n - 1 < 8 && readableEnd - text.data() >= 8) {
+        const std::size_t sign = SignLength(text);
+        const std::uint64_t digits = LoadReadable(text.data(), n) >> (8 * sign);
+        const int count = static_cast<int>(n - sign);
+        // A lone sign reads as 0; eight digits are always in range.
+        if (LeadingDigits(digits) == count) {
+            value = SignedValue(DigitsValue(digits, count), text[0] == '-');
+            return 'G';
+        }
+    }
+    return IntegerFieldValue(text, value);
+}
+
+char RealFieldValue(std::string_view text, double& value, int decimals, const char* readableEnd) {
+    const std::size_t n = text.size();
+    if (WordAtATime && n - 1 < 8 && readableEnd - text.data() >= 8) {
+        const std::size_t sign = SignLength(text);
+        const auto length = static_cast<int>(n - sign);
+        int position = 8;
+        const std::uint64_t x = WithoutPoint(LoadReadable(text.data(), n) >> (8 * sign), position);
+        const bool point = position < length;
+        const int count = length - (point ? 1 : 0);
+        if (count != 0 && LeadingDigits(x) == count) {
+            value = DecimalValue(DigitsValue(x, count), point ? count - position : 0, point,
+                                 text[0] == '-', decimals);
+            return 'G';
+        }
+    }
+    return RealFieldValue(text, value, decimals);
 }

@@ -33,3 +33,9 @@ int ParseRealText(std::string_view text, double& value, int decimals);
 char IntegerFieldValue(std::string_view text, std::int32_t& value);
 // The same for a decimal field: 'M', 'I' when ParseRealText refuses the text, else 'G'.
 char RealFieldValue(std::string_view text, double& value, int decimals);
+
+// IntegerFieldValue and RealFieldValue for a text whose bytes may be read on up to readableEnd
+// (the end of the buffer it lies in): the usual short number is then read with one load, and
+// the same status and value come out.
+char IntegerFieldValue(std::string_view text, std::int32_t& value, const char* readableEnd);
+char RealFieldValue(std::string_view text, double& value, int decimals, const char* readableEnd);

@@ -7,17 +7,24 @@ void BdfRecordBlock::Grow(std::size_t count) {
     Buffer_.resize(std::max({Used_ + count, 2 * Buffer_.size(), std::size_t(1) << 16}));
 }
 
-void BdfRecordBlock::PutChar(std::string_view text, int length, char status) {
+std::uint8_t* BdfRecordBlock::EncodeChar(std::uint8_t* at, std::string_view text, int length,
+                                         char status) {
     if (length > 0) {
         const std::size_t width = std::size_t(length);
         const std::size_t kept = std::min(text.size(), width - 1);
-        std::uint8_t* at = Reserve(width);
         // An empty view may carry no pointer at all, which memcpy must never see.
         if (kept > 0)
             std::memcpy(at, text.data(), kept);
         std::memset(at + kept, 0, width - kept);
+        at += width;
     }
-    AppendTail(status);
+    at[0] = static_cast<std::uint8_t>(status);
+    at[1] = ' ';
+    return at + 2;
+}
+
+void BdfRecordBlock::PutChar(std::string_view text, int length, char status) {
+    EncodeChar(Reserve(std::size_t(std::max(length, 0)) + 2), text, length, status);
 }
 
 std::int64_t BdfRecordBlock::EndRecord() {

@@ -18,22 +18,8 @@ class BdfRecordBlock {
         RecordStart_ = Used_;
         AppendTail(lineStatus);
     }
-    void PutInt(std::int32_t value, char status) {
-        const auto bits = static_cast<std::uint32_t>(value);
-        std::uint8_t* at = Reserve(6);
-        for (int i = 0; i < 4; ++i)
-            at[i] = std::uint8_t(bits >> (8 * i));
-        at[4] = static_cast<std::uint8_t>(status);
-        at[5] = ' ';
-    }
-    void PutReal(double value, char status) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        std::uint8_t* at = Reserve(10);
-        for (int i = 0; i < 8; ++i)
-            at[i] = std::uint8_t(bits >> (8 * i));
-        at[8] = static_cast<std::uint8_t>(status);
-        at[9] = ' ';
-    }
+    void PutInt(std::int32_t value, char status) { EncodeInt(Reserve(6), value, status); }
+    void PutReal(double value, char status) { EncodeReal(Reserve(10), value, status); }
     // Exactly length bytes: the text cut to length - 1 characters and zero bytes after it.
     void PutChar(std::string_view text, int length, char status);
     // The record begun last is finished; its length.
@@ -45,6 +31,38 @@ class BdfRecordBlock {
     // Begins a record that is already encoded: record's bytes (EndRecord still finishes it).
     void BeginEncodedRecord(std::span<const std::uint8_t> record);
 
+    // Writes the values of a record whose room was made at once (BeginSized), so that no value
+    // checks the room left: the import composes every value of every record this way.
+    class Filler {
+      public:
+        void PutInt(std::int32_t value, char status) { At_ = EncodeInt(At_, value, status); }
+        void PutReal(double value, char status) { At_ = EncodeReal(At_, value, status); }
+        // As BdfRecordBlock::PutChar.
+        void PutChar(std::string_view text, int length, char status) {
+            At_ = EncodeChar(At_, text, length, status);
+        }
+
+      private:
+        friend class BdfRecordBlock;
+        explicit Filler(std::uint8_t* at) : At_(at) {}
+        std::uint8_t* At_;
+    };
+    // Begins a record of at most length bytes, its line status included, filled through the
+    // Filler and finished by EndSized.
+    Filler BeginSized(std::size_t length, char lineStatus = ' ') {
+        RecordStart_ = Used_;
+        std::uint8_t* at = Reserve(length);
+        Used_ = RecordStart_;
+        at[0] = static_cast<std::uint8_t>(lineStatus);
+        at[1] = ' ';
+        return Filler(at + 2);
+    }
+    // The record filled through filler is finished (EndRecord); its length.
+    std::int64_t EndSized(const Filler& filler) {
+        Used_ = static_cast<std::size_t>(filler.At_ - Buffer_.data());
+        return EndRecord();
+    }
+
     // The finished records (and the one being composed, if any).
     std::span<const std::uint8_t> Bytes() const { return {Buffer_.data(), Used_}; }
     int Records() const { return Records_; }
@@ -55,6 +73,26 @@ class BdfRecordBlock {
     void Clear();
 
   private:
+    // One value and its status byte and blank substitute switch at at; the byte after them.
+    static std::uint8_t* EncodeInt(std::uint8_t* at, std::int32_t value, char status) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            at[i] = std::uint8_t(bits >> (8 * i));
+        at[4] = static_cast<std::uint8_t>(status);
+        at[5] = ' ';
+        return at + 6;
+    }
+    static std::uint8_t* EncodeReal(std::uint8_t* at, double value, char status) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        for (int i = 0; i < 8; ++i)
+            at[i] = std::uint8_t(bits >> (8 * i));
+        at[8] = static_cast<std::uint8_t>(status);
+        at[9] = ' ';
+        return at + 10;
+    }
+    static std::uint8_t* EncodeChar(std::uint8_t* at, std::string_view text, int length,
+                                    char status);
+
     // count more bytes at the end; the buffer grows out of line.
     std::uint8_t* Reserve(std::size_t count) {
         if (Used_ + count > Buffer_.size())
