@@ -181,18 +181,16 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
 }
 
 int BuildLayout::TallyDelimitedLine(std::string_view line, ColumnTally& tally, int userColumns) {
-    if (QuotedFields || !Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, true))
+    static_assert(TOKEN_LIMIT < MAX_TOK_LENGTH, "a tally holds every field of a scanned line");
+    const std::size_t count =
+        QuotedFields
+            ? FieldScanner::Refused
+            : Scanner_.Tally(line, Delimiter, TOKEN_LIMIT, tally.Widths.data(), tally.Types.data());
+    if (count == FieldScanner::Refused)
         return ParseDelimitedLine(line, false, userColumns);
-    const std::span<const FieldScanner::Field> found = Scanner_.Fields();
-    const std::size_t count = std::min(found.size(), static_cast<std::size_t>(MAX_BUILD_VARIABLES));
-    // No branch on a field: every line of the file passes here.
-    for (std::size_t k = 0; k < count; ++k) {
-        const FieldScanner::Field& f = found[k];
-        tally.Widths[k] = std::max(tally.Widths[k], static_cast<std::int32_t>(f.End - f.Begin));
-        tally.Types[k] |= static_cast<std::uint8_t>(1u << (f.Type + 1));
-    }
-    VariableCount = static_cast<int>(count);
-    return found.size() > count ? -1 : 0;
+    VariableCount =
+        static_cast<int>(std::min(count, static_cast<std::size_t>(MAX_BUILD_VARIABLES)));
+    return count > static_cast<std::size_t>(MAX_BUILD_VARIABLES) ? -1 : 0;
 }
 
 void BuildLayout::TakeTally(const ColumnTally& tally, int userColumns) {

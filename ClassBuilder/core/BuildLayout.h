@@ -45,9 +45,10 @@ class BuildLayout {
     // per column the widest field and the types its fields had (bit type + 1 for each type seen,
     // bit 0 for a blank field). Widening does not depend on the order of the lines, so the
     // layout takes the whole account at once as it would have taken the lines one by one.
+    // Room for every field of a line the field scanner takes, more than the table holds.
     struct ColumnTally {
-        std::array<std::int32_t, MAX_BUILD_VARIABLES> Widths{};
-        std::array<std::uint8_t, MAX_BUILD_VARIABLES> Types{};
+        std::array<std::int32_t, MAX_TOK_LENGTH> Widths{};
+        std::array<std::uint8_t, MAX_TOK_LENGTH> Types{};
     };
     // ParseDelimitedLine(line, false, userColumns) with a plain line's widths and types put in
     // tally instead (any other line goes into the layout as there): the same VariableCount and

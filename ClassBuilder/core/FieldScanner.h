@@ -29,28 +29,42 @@ class FieldScanner {
     using ScanFunction = std::size_t (*)(std::string_view line, char delimiter, bool withTypes,
                                          Field* out);
     static constexpr std::size_t Refused = ~std::size_t(0);
+    // The same scan with types, each field's width and type going straight to its column: the
+    // field count, or Refused.
+    using TallyFunction = std::size_t (*)(std::string_view line, char delimiter,
+                                          std::int32_t* widths, std::uint8_t* types);
 
     // One way of classifying the characters: every variant gives the same fields.
     struct Variant {
         const char* Name;  // "avx2", "sse2" or "portable"
         ScanFunction Scan;
+        TallyFunction Tally;
     };
     // The variants this processor can run, widest first; the last one runs everywhere.
     static const std::vector<Variant>& SupportedVariants();
 
     // With the processor's widest variant.
     FieldScanner();
-    explicit FieldScanner(const Variant& variant) : Scan_(variant.Scan) {}
+    explicit FieldScanner(const Variant& variant) : Scan_(variant.Scan), Tally_(variant.Tally) {}
 
     // False (Fields() left unusable) when the line is not a plain case; withTypes false leaves
     // every Type at -1.
     bool Scan(std::string_view line, char delimiter, std::size_t limit, bool withTypes);
+
+    // Scan with types for the whole-file scan, which keeps no field: field c's width raises
+    // widths[c] to it, and its type sets bit type + 1 of types[c] (bit 0 for a blank field).
+    // Both hold room for line.size() + 1 columns. The field count, or Refused when the line is
+    // not a plain case: the fields before its first double quote may have been taken by then,
+    // but they are the token reader's fields too, and a field taken twice changes nothing.
+    std::size_t Tally(std::string_view line, char delimiter, std::size_t limit,
+                      std::int32_t* widths, std::uint8_t* types) const;
 
     // The fields the latest successful Scan found; valid until the next Scan.
     std::span<const Field> Fields() const { return {Fields_.data(), Count_}; }
 
   private:
     ScanFunction Scan_;
+    TallyFunction Tally_;
     // Only grows, to the longest line's field count, so a line costs no allocation.
     std::vector<Field> Fields_;
     std::size_t Count_ = 0;

@@ -4,7 +4,12 @@
 #include <cstring>
 
 void BdfRecordBlock::Grow(std::size_t count) {
-    Buffer_.resize(std::max({Used_ + count, 2 * Buffer_.size(), std::size_t(1) << 16}));
+    const std::size_t capacity = std::max({Used_ + count, 2 * Capacity_, std::size_t(1) << 16});
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (Used_ > 0)
+        std::memcpy(buffer.get(), Buffer_.get(), Used_);
+    Buffer_ = std::move(buffer);
+    Capacity_ = capacity;
 }
 
 std::uint8_t* BdfRecordBlock::EncodeChar(std::uint8_t* at, std::string_view text, int length,

@@ -2,9 +2,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 // Records of a mining file composed one after another in one buffer, as they lie in the file:
 // the line status and its blank, then each entry's value in order, each followed by its status
@@ -59,12 +59,12 @@ class BdfRecordBlock {
     }
     // The record filled through filler is finished (EndRecord); its length.
     std::int64_t EndSized(const Filler& filler) {
-        Used_ = static_cast<std::size_t>(filler.At_ - Buffer_.data());
+        Used_ = static_cast<std::size_t>(filler.At_ - Buffer_.get());
         return EndRecord();
     }
 
     // The finished records (and the one being composed, if any).
-    std::span<const std::uint8_t> Bytes() const { return {Buffer_.data(), Used_}; }
+    std::span<const std::uint8_t> Bytes() const { return {Buffer_.get(), Used_}; }
     int Records() const { return Records_; }
     // Every finished record has the length of the first (-1 before the first).
     bool SameLengths() const { return SameLengths_; }
@@ -95,9 +95,9 @@ class BdfRecordBlock {
 
     // count more bytes at the end; the buffer grows out of line.
     std::uint8_t* Reserve(std::size_t count) {
-        if (Used_ + count > Buffer_.size())
+        if (Used_ + count > Capacity_)
             Grow(count);
-        std::uint8_t* at = Buffer_.data() + Used_;
+        std::uint8_t* at = Buffer_.get() + Used_;
         Used_ += count;
         return at;
     }
@@ -108,7 +108,9 @@ class BdfRecordBlock {
         at[1] = ' ';
     }
 
-    std::vector<std::uint8_t> Buffer_;
+    // Not zeroed when it grows: every byte below Used_ was written.
+    std::unique_ptr<std::uint8_t[]> Buffer_;
+    std::size_t Capacity_ = 0;
     std::size_t Used_ = 0;
     std::size_t RecordStart_ = 0;
     int Records_ = 0;
