@@ -31,6 +31,18 @@ struct Kept {
 
 }  // namespace
 
+namespace {
+
+// A character value's status: 'M' for nothing but blanks, else 'G'. A text that starts or ends
+// with anything else is told at once.
+char CharacterStatus(std::string_view text) {
+    if (!text.empty() && (text.front() != ' ' || text.back() != ' '))
+        return 'G';
+    return TrimBlanks(text).empty() ? 'M' : 'G';
+}
+
+}  // namespace
+
 ImportFlat::ImportFlat(std::string miningFileName, const BuildLayout& layout,
                        std::string inputFileName)
     : MiningFileName_(std::move(miningFileName)),
@@ -76,7 +88,7 @@ double ImportFlat::GetRealField(int k, char& status) const {
 
 std::string_view ImportFlat::GetCharField(int k, char& status) const {
     const std::string_view text = FieldText(k);
-    status = TrimBlanks(text).empty() ? 'M' : 'G';
+    status = CharacterStatus(text);
     return text;
 }
 
@@ -137,7 +149,7 @@ void ComposeFields(std::string_view line, std::span<const FieldScanner::Field> f
             status = RealFieldValue(text, value, v.Decimals, readableEnd);
             record.PutReal(value, status);
         } else {
-            status = TrimBlanks(text).empty() ? 'M' : 'G';
+            status = CharacterStatus(text);
             record.PutChar(text, v.Width + 1, status);
         }
     }

@@ -1,14 +1,21 @@
 #include "classlib/mining/BdfRecordBlock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+void BdfRecordBlock::Free::operator()(std::uint8_t* p) const {
+    std::free(p);
+}
 
 void BdfRecordBlock::Grow(std::size_t count) {
     const std::size_t capacity = std::max({Used_ + count, 2 * Capacity_, std::size_t(1) << 16});
-    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-    if (Used_ > 0)
-        std::memcpy(buffer.get(), Buffer_.get(), Used_);
-    Buffer_ = std::move(buffer);
+    void* grown = std::realloc(Buffer_.get(), capacity);
+    if (!grown)
+        throw std::bad_alloc();
+    (void)Buffer_.release();
+    Buffer_.reset(static_cast<std::uint8_t*>(grown));
     Capacity_ = capacity;
 }
 

@@ -108,8 +108,12 @@ class BdfRecordBlock {
         at[1] = ' ';
     }
 
-    // Not zeroed when it grows: every byte below Used_ was written.
-    std::unique_ptr<std::uint8_t[]> Buffer_;
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    // Not zeroed when it grows, and moved rather than copied where the system can (realloc):
+    // every byte below Used_ was written.
+    std::unique_ptr<std::uint8_t, Free> Buffer_;
     std::size_t Capacity_ = 0;
     std::size_t Used_ = 0;
     std::size_t RecordStart_ = 0;
