@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -74,18 +75,28 @@ class BdfRecordBlock {
 
   private:
     // One value and its status byte and blank substitute switch at at; the byte after them.
+    // The values little-endian: one store on such a machine (the byte loop is not always
+    // merged into one).
     static std::uint8_t* EncodeInt(std::uint8_t* at, std::int32_t value, char status) {
         const auto bits = static_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i)
-            at[i] = std::uint8_t(bits >> (8 * i));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &bits, sizeof bits);
+        } else {
+            for (int i = 0; i < 4; ++i)
+                at[i] = std::uint8_t(bits >> (8 * i));
+        }
         at[4] = static_cast<std::uint8_t>(status);
         at[5] = ' ';
         return at + 6;
     }
     static std::uint8_t* EncodeReal(std::uint8_t* at, double value, char status) {
         const auto bits = std::bit_cast<std::uint64_t>(value);
-        for (int i = 0; i < 8; ++i)
-            at[i] = std::uint8_t(bits >> (8 * i));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &bits, sizeof bits);
+        } else {
+            for (int i = 0; i < 8; ++i)
+                at[i] = std::uint8_t(bits >> (8 * i));
+        }
         at[8] = static_cast<std::uint8_t>(status);
         at[9] = ' ';
         return at + 10;
