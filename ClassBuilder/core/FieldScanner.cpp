@@ -110,14 +110,14 @@ template <bool Types, typename Sink>
 }
 
 // Where the fields go: into an array, or straight into the columns' widest field and types.
-struct FieldArray {
+struct ArraySink {
     Field* Out;
     [[gnu::always_inline]] void Put(std::uint32_t begin, std::uint32_t end, int type) {
         *Out++ = {begin, end, type};
     }
 };
 
-struct ColumnTally {
+struct TallySink {
     std::int32_t* Widths;
     std::uint8_t* Types;
     std::size_t Count = 0;
@@ -169,7 +169,7 @@ bool ScanWords(std::string_view line, char delimiter, Sink& o) {
 
 template <typename Classes, bool Types>
 std::size_t ScanToArray(std::string_view line, char delimiter, Field* out) {
-    FieldArray sink{out};
+    ArraySink sink{out};
     return ScanWords<Classes, Types>(line, delimiter, sink)
                ? static_cast<std::size_t>(sink.Out - out)
                : FieldScanner::Refused;
@@ -178,7 +178,7 @@ std::size_t ScanToArray(std::string_view line, char delimiter, Field* out) {
 template <typename Classes>
 std::size_t TallyFields(std::string_view line, char delimiter, std::int32_t* widths,
                         std::uint8_t* types) {
-    ColumnTally sink{widths, types};
+    TallySink sink{widths, types};
     return ScanWords<Classes, true>(line, delimiter, sink) ? sink.Count : FieldScanner::Refused;
 }
 

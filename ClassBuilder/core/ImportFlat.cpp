@@ -29,10 +29,6 @@ struct Kept {
     int Decimals;  // 'R'
 };
 
-}  // namespace
-
-namespace {
-
 // A character value's status: 'M' for nothing but blanks, else 'G'. A text that starts or ends
 // with anything else is told at once.
 char CharacterStatus(std::string_view text) {

@@ -75,31 +75,26 @@ class BdfRecordBlock {
 
   private:
     // One value and its status byte and blank substitute switch at at; the byte after them.
-    // The values little-endian: one store on such a machine (the byte loop is not always
-    // merged into one).
-    static std::uint8_t* EncodeInt(std::uint8_t* at, std::int32_t value, char status) {
-        const auto bits = static_cast<std::uint32_t>(value);
+    // One value's bits little-endian (one store on such a machine: the byte loop is not always
+    // merged into one), its status byte and blank substitute switch at at; the byte after them.
+    template <typename Bits>
+    static std::uint8_t* Encode(std::uint8_t* at, Bits bits, char status) {
+        constexpr std::size_t size = sizeof bits;
         if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(at, &bits, sizeof bits);
+            std::memcpy(at, &bits, size);
         } else {
-            for (int i = 0; i < 4; ++i)
+            for (std::size_t i = 0; i < size; ++i)
                 at[i] = std::uint8_t(bits >> (8 * i));
         }
-        at[4] = static_cast<std::uint8_t>(status);
-        at[5] = ' ';
-        return at + 6;
+        at[size] = static_cast<std::uint8_t>(status);
+        at[size + 1] = ' ';
+        return at + size + 2;
+    }
+    static std::uint8_t* EncodeInt(std::uint8_t* at, std::int32_t value, char status) {
+        return Encode(at, static_cast<std::uint32_t>(value), status);
     }
     static std::uint8_t* EncodeReal(std::uint8_t* at, double value, char status) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(at, &bits, sizeof bits);
-        } else {
-            for (int i = 0; i < 8; ++i)
-                at[i] = std::uint8_t(bits >> (8 * i));
-        }
-        at[8] = static_cast<std::uint8_t>(status);
-        at[9] = ' ';
-        return at + 10;
+        return Encode(at, std::bit_cast<std::uint64_t>(value), status);
     }
     static std::uint8_t* EncodeChar(std::uint8_t* at, std::string_view text, int length,
                                     char status);

@@ -14,20 +14,20 @@ namespace {
 struct Expected {
     std::vector<std::uint8_t> Bytes{'D', ' '};
 
-    void Int(std::int32_t value, char status) {
+    void PutInt(std::int32_t value, char status) {
         const auto bits = static_cast<std::uint32_t>(value);
         for (int i = 0; i < 4; ++i)
             Bytes.push_back(std::uint8_t(bits >> (8 * i)));
         Tail(status);
     }
-    void Real(double value, char status) {
+    void PutReal(double value, char status) {
         std::uint64_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         for (int i = 0; i < 8; ++i)
             Bytes.push_back(std::uint8_t(bits >> (8 * i)));
         Tail(status);
     }
-    void Char(const std::string& text, int length, char status) {
+    void PutChar(const std::string& text, int length, char status) {
         for (int i = 0; i < length; ++i)
             Bytes.push_back(i < length - 1 && i < int(text.size()) ? std::uint8_t(text[i]) : 0);
         Tail(status);
@@ -58,20 +58,6 @@ const std::vector<Value> Values = {
     {'R', 0, 0.0, "", 0, 'M'},
 };
 
-// The record of Values with every number shifted by n, so that records differ.
-Expected ExpectedRecord(int n) {
-    Expected e;
-    for (const Value& v : Values) {
-        if (v.Kind == 'I')
-            e.Int(v.Int + n, v.Status);
-        else if (v.Kind == 'R')
-            e.Real(v.Real + n, v.Status);
-        else
-            e.Char(v.Text, v.Length, v.Status);
-    }
-    return e;
-}
-
 template <typename Writer>
 void PutValues(Writer& w, int n) {
     for (const Value& v : Values) {
@@ -82,6 +68,13 @@ void PutValues(Writer& w, int n) {
         else
             w.PutChar(v.Text, v.Length, v.Status);
     }
+}
+
+// The record of Values with every number shifted by n, so that records differ.
+Expected ExpectedRecord(int n) {
+    Expected e;
+    PutValues(e, n);
+    return e;
 }
 
 // Records composed value by value and records filled in room made at once are the same bytes,
