@@ -10,10 +10,6 @@
 
 namespace {
 
-// The token readers work on at most this many characters per call. The delimited scan and the
-// rendering use the same limit, so both cut an over-long field at the same place.
-constexpr std::size_t TOKEN_LIMIT = MAX_TOK_LENGTH - 1;
-
 std::string_view Columns(std::string_view line, int begin, int end) {
     if (begin < 0 || end <= begin || static_cast<std::size_t>(begin) >= line.size())
         return {};
@@ -220,40 +216,24 @@ int BuildLayout::LayOutColumns() {
     return o + 10;
 }
 
-int BuildLayout::PlainFields(std::string_view line, std::span<const FieldScanner::Field>& fields) {
-    if (QuotedFields || !Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false))
-        return 0;
-    // Those with a column, then the first without.
-    fields = Scanner_.Fields();
-    const std::size_t placed =
-        std::min(fields.size(), static_cast<std::size_t>(std::max(VariableCount, 0)));
-    bool fits = true;
-    for (std::size_t c = 0; c < placed; ++c)
-        fits &=
-            fields[c].End - fields[c].Begin <= static_cast<std::uint32_t>(Variables[c].FieldLength);
-    if (!fits) {
-        for (std::size_t c = 0; c < placed; ++c) {
-            CheckFieldWidth(line.substr(fields[c].Begin, fields[c].End - fields[c].Begin),
-                            static_cast<int>(c), Variables[c].FieldLength);
-        }
-    }
-    if (placed == fields.size())
-        return 1;
-    const FieldScanner::Field& f = fields[placed];
-    LogOverrun({}, line.substr(f.Begin, f.End - f.Begin));
-    return -1;
-}
-
 bool BuildLayout::DelimitedFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
-    std::span<const FieldScanner::Field> found;
-    if (const int plain = PlainFields(line, found); plain != 0) {
-        if (plain < 0)
-            return false;
-        fields.resize(found.size());
-        for (std::size_t c = 0; c < found.size(); ++c)
-            fields[c] = line.substr(found[c].Begin, found[c].End - found[c].Begin);
-        return true;
+    if (!QuotedFields && Scanner_.Scan(line, Delimiter, TOKEN_LIMIT, false)) {
+        // The usual line, its fields all at hand: those with a column, then the first without.
+        const std::span<const FieldScanner::Field> found = Scanner_.Fields();
+        const std::size_t placed =
+            std::min(found.size(), static_cast<std::size_t>(std::max(VariableCount, 0)));
+        fields.resize(placed);
+        for (std::size_t c = 0; c < placed; ++c) {
+            const FieldScanner::Field& f = found[c];
+            fields[c] = line.substr(f.Begin, f.End - f.Begin);
+            CheckFieldWidth(fields[c], static_cast<int>(c), Variables[c].FieldLength);
+        }
+        if (placed == found.size())
+            return true;
+        const FieldScanner::Field& f = found[placed];
+        LogOverrun({}, line.substr(f.Begin, f.End - f.Begin));
+        return false;
     }
     // The fields in turn, one by one.
     const bool quoted = QuotedFields;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -75,11 +76,12 @@ class BuildLayout {
     // next call. False, and the log line of ReplaceDelimitedLine, when line has more fields
     // than the layout has columns; a field wider than its column ends the process as there.
     bool DelimitedFields(std::string_view line, std::vector<std::string_view>& fields);
-    // DelimitedFields for the usual line (FieldScanner's plain case): its fields as offsets into
-    // line, valid until the next call, each checked against its column as there. 1 done; 0 (no
-    // check made) when the line is no plain case: DelimitedFields cuts it; -1 as the false of
-    // DelimitedFields, with its log line.
-    int PlainFields(std::string_view line, std::span<const FieldScanner::Field>& fields);
+    // DelimitedFields for the import's writer, which uses each value once: the usual line's
+    // fields handed to sink.Put(c, field) in turn as FieldScanner::Walk finds them. True when
+    // every field has a column and fits it; false otherwise, and for a line that is no plain
+    // case: DelimitedFields then cuts or tells the line as it must (sink may have taken fields).
+    template <typename Sink>
+    bool WalkFields(std::string_view line, Sink& sink) const;
 
     // Splits variable i at column c into a left part (new variable i, named "Insert%d") and a
     // right part (now i + 1); each part's type is detected from its columns of fieldLine.
@@ -89,6 +91,10 @@ class BuildLayout {
     // Removes variable i (at least 1); its columns join variable i - 1, whose type is detected
     // again from fieldLine. Returns 0, or -1 (nothing changed) for an index out of range.
     int DeleteVariable(int i, std::string_view fieldLine);
+
+    // The token readers work on at most this many characters per call. The delimited scans and
+    // the rendering use the same limit, so all cut an over-long field at the same place.
+    static constexpr std::size_t TOKEN_LIMIT = MAX_TOK_LENGTH - 1;
 
     std::vector<BuildVariable> Variables;
     int VariableCount = 0;
@@ -111,6 +117,30 @@ class BuildLayout {
     CsvFields Csv_;
     std::vector<std::string_view> Fields_;
 };
+
+template <typename Sink>
+bool BuildLayout::WalkFields(std::string_view line, Sink& sink) const {
+    if (QuotedFields)
+        return false;
+    struct Columns {
+        std::string_view Line;
+        const BuildVariable* Variables;
+        std::size_t Count;
+        Sink& Out;
+        std::size_t Next = 0;
+        bool Fit = true;
+        void Put(std::uint32_t begin, std::uint32_t end) {
+            const std::size_t c = Next++;
+            if (c >= Count) {
+                Fit = false;
+                return;
+            }
+            Fit &= end - begin <= static_cast<std::uint32_t>(Variables[c].FieldLength);
+            Out.Put(c, std::string_view(Line.data() + begin, end - begin));
+        }
+    } columns{line, Variables.data(), static_cast<std::size_t>(std::max(VariableCount, 0)), sink};
+    return FieldScanner::Walk(line, Delimiter, TOKEN_LIMIT, columns) && columns.Fit;
+}
 
 // "VAR%d" with k.
 std::string AutoVariableName(int k);

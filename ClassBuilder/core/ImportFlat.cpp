@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 
 #include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/BuildTokens.h"
@@ -122,36 +121,54 @@ void ComposeRecord(const ImportFlat& reader, const std::vector<Kept>& kept, Sink
     sink.PutInt(-1, status);
 }
 
-// ComposeRecord for a line cut by the field scanner, each value read straight from its field:
-// field c is column c's value, the columns beyond the fields are blank. The bytes from any
-// field up to readableEnd may be read; the record takes at most recordLength bytes.
-void ComposeFields(std::string_view line, std::span<const FieldScanner::Field> fields,
-                   const char* readableEnd, const std::vector<Kept>& kept, std::size_t recordLength,
-                   BdfRecordBlock& block) {
-    BdfRecordBlock::Filler record = block.BeginSized(recordLength);
-    char status = 'G';
-    for (const Kept& v : kept) {
-        std::string_view text;
-        if (static_cast<std::size_t>(v.Index) < fields.size()) {
-            const FieldScanner::Field& f = fields[static_cast<std::size_t>(v.Index)];
-            text = std::string_view(line.data() + f.Begin, f.End - f.Begin);
-        }
+// ComposeRecord for a line whose fields the layout walks (BuildLayout::WalkFields): each kept
+// value is read straight from its field as the walk reaches it, and the columns beyond the
+// fields are blank. The bytes from any field up to readableEnd may be read. A walk that fails
+// leaves a record that Finish never ends, and the next one takes its place.
+class RecordComposer {
+  public:
+    RecordComposer(const std::vector<Kept>& kept, const char* readableEnd)
+        : Kept_(kept), ReadableEnd_(readableEnd) {}
+
+    // Room for a record of at most recordLength bytes.
+    void Begin(BdfRecordBlock& block, std::size_t recordLength) {
+        Record_ = block.BeginSized(recordLength);
+        Next_ = Kept_.data();
+        Status_ = 'G';
+    }
+    void Put(std::size_t c, std::string_view text) {
+        if (Next_ != Kept_.data() + Kept_.size() && static_cast<std::size_t>(Next_->Index) == c)
+            Value(*Next_++, text);
+    }
+    void Finish(BdfRecordBlock& block) {
+        for (const Kept* end = Kept_.data() + Kept_.size(); Next_ != end;)
+            Value(*Next_++, {});
+        Record_.PutInt(-1, Status_);
+        block.EndSized(Record_);
+    }
+
+  private:
+    void Value(const Kept& v, std::string_view text) {
         if (v.Letter == 'I') {
             std::int32_t value = 0;
-            status = IntegerFieldValue(text, value, readableEnd);
-            record.PutInt(value, status);
+            Status_ = IntegerFieldValue(text, value, ReadableEnd_);
+            Record_.PutInt(value, Status_);
         } else if (v.Letter == 'R') {
             double value = 0.0;
-            status = RealFieldValue(text, value, v.Decimals, readableEnd);
-            record.PutReal(value, status);
+            Status_ = RealFieldValue(text, value, v.Decimals, ReadableEnd_);
+            Record_.PutReal(value, Status_);
         } else {
-            status = CharacterStatus(text);
-            record.PutChar(text, v.Width + 1, status);
+            Status_ = CharacterStatus(text);
+            Record_.PutChar(text, v.Width + 1, Status_);
         }
     }
-    record.PutInt(-1, status);
-    block.EndSized(record);
-}
+
+    const std::vector<Kept>& Kept_;
+    const char* ReadableEnd_;
+    BdfRecordBlock::Filler Record_;
+    const Kept* Next_ = nullptr;
+    char Status_ = 'G';
+};
 
 // What a worker makes of one piece of the raw file.
 struct Piece {
@@ -389,7 +406,7 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         BuildLayout& layout = layouts[static_cast<std::size_t>(t)];
         std::vector<std::string_view>& fields = values[static_cast<std::size_t>(t)];
         const bool plain = RawChunks::PlainText(text);
-        const char* readableEnd = text.data() + text.size();
+        RecordComposer composer(kept, text.data() + text.size());
         std::string_view line;
         while (RawChunks::NextLine(text, line)) {
             out.Counts.Read();
@@ -402,18 +419,17 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
                 out.Counts.Skip(ImportCounts::CONTROL_CHARACTER);
             if (n <= 0)
                 continue;
-            std::span<const FieldScanner::Field> found;
-            const int cut = layout.PlainFields(line, found);
-            if (cut < 0 || (cut == 0 && !layout.DelimitedFields(line, fields))) {
+            composer.Begin(out.Records, recordSize);
+            if (layout.WalkFields(line, composer)) {
+                composer.Finish(out.Records);
+                continue;
+            }
+            if (!layout.DelimitedFields(line, fields)) {
                 out.Whole = false;
                 return;
             }
-            if (cut > 0) {
-                ComposeFields(line, found, readableEnd, kept, recordSize, out.Records);
-            } else {
-                ComposeRecord(*readers[static_cast<std::size_t>(t)], kept, out.Records);
-                out.Records.EndRecord();
-            }
+            ComposeRecord(*readers[static_cast<std::size_t>(t)], kept, out.Records);
+            out.Records.EndRecord();
         }
         out.Counts.Records = out.Records.Records();
     };

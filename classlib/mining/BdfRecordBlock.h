@@ -36,6 +36,7 @@ class BdfRecordBlock {
     // checks the room left: the import composes every value of every record this way.
     class Filler {
       public:
+        Filler() = default;
         void PutInt(std::int32_t value, char status) { At_ = EncodeInt(At_, value, status); }
         void PutReal(double value, char status) { At_ = EncodeReal(At_, value, status); }
         // As BdfRecordBlock::PutChar.
@@ -46,7 +47,7 @@ class BdfRecordBlock {
       private:
         friend class BdfRecordBlock;
         explicit Filler(std::uint8_t* at) : At_(at) {}
-        std::uint8_t* At_;
+        std::uint8_t* At_ = nullptr;
     };
     // Begins a record of at most length bytes, its line status included, filled through the
     // Filler and finished by EndSized.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,21 @@ Cut OneByOne(std::string_view line, char delimiter, std::size_t limit) {
         pos += *next;
     }
     return r;
+}
+
+// The fields FieldScanner::Walk hands out, each with the blank type; nullopt when it refuses.
+std::optional<Cut> Walked(std::string_view line, char delimiter, std::size_t limit) {
+    struct Fields {
+        std::string_view Line;
+        Cut Out;
+        void Put(std::uint32_t begin, std::uint32_t end) {
+            Out.Fields.emplace_back(Line.substr(begin, end - begin));
+            Out.Types.push_back(-1);
+        }
+    } fields{line, {}};
+    if (!FieldScanner::Walk(line, delimiter, limit, fields))
+        return std::nullopt;
+    return fields.Out;
 }
 
 Cut Scanned(const FieldScanner& scanner, std::string_view line) {
@@ -116,8 +132,8 @@ struct Tallies {
 
 // Every variant this processor runs cuts and types every line as the token reader and
 // DetectType do, and refuses exactly the lines that are no plain case; its tally over the lines
-// holds what their fields hold. Among the delimiters are characters that are themselves digits,
-// signs or full stops elsewhere.
+// holds what their fields hold, and the walk finds the same fields. Among the delimiters are
+// characters that are themselves digits, signs or full stops elsewhere.
 TEST(FieldScanner, EveryVariantAgreesWithTheTokenReader) {
     for (const FieldScanner::Variant& variant : FieldScanner::SupportedVariants()) {
         SCOPED_TRACE(variant.Name);
@@ -138,6 +154,7 @@ TEST(FieldScanner, EveryVariantAgreesWithTheTokenReader) {
                                         scratch.Types.data()),
                           FieldScanner::Refused)
                     << line;
+                ASSERT_FALSE(Walked(line, delimiter, limit)) << line;
                 continue;
             }
             ++scanned;
@@ -149,6 +166,9 @@ TEST(FieldScanner, EveryVariantAgreesWithTheTokenReader) {
                           want.Fields.size());
             } else {
                 want.Types.assign(want.Types.size(), -1);
+                const std::optional<Cut> walked = Walked(line, delimiter, limit);
+                ASSERT_TRUE(walked) << line;
+                ASSERT_EQ(walked->Fields, want.Fields) << "line: [" << line << "] " << delimiter;
             }
             const Cut got = Scanned(scanner, line);
             ASSERT_EQ(got.Fields, want.Fields) << "line: [" << line << "] " << delimiter;
