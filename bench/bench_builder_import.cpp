@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ClassBuilder/core/BuildLayout.h"
@@ -179,6 +180,26 @@ void FieldScan(benchmark::State& state, const FieldScanner::Variant& variant, bo
     SetLineRates(state, lines.size(), bytes);
 }
 
+// The whole-file scan's way: widths and types straight into the columns' tally.
+void FieldTally(benchmark::State& state, const FieldScanner::Variant& variant) {
+    const std::vector<std::string_view>& lines = DelimitedLines();
+    FieldScanner scanner(variant);
+    std::vector<std::int32_t> widths(MAX_TOK_LENGTH, 0);
+    std::vector<std::uint8_t> types(MAX_TOK_LENGTH, 0);
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        for (const std::string_view line : lines) {
+            if (scanner.Tally(line, ',', MAX_TOK_LENGTH - 1, widths.data(), types.data()) ==
+                FieldScanner::Refused)
+                state.SkipWithError("a line was refused");
+            bytes += line.size() + 1;
+        }
+        benchmark::DoNotOptimize(widths.data());
+        benchmark::DoNotOptimize(types.data());
+    }
+    SetLineRates(state, lines.size(), bytes);
+}
+
 void FieldScanByTokenReader(benchmark::State& state, bool withTypes) {
     const std::vector<std::string_view>& lines = DelimitedLines();
     std::uint64_t bytes = 0;
@@ -208,6 +229,15 @@ const bool FieldScansRegistered = [] {
                 withTypes)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(1.0);
+        }
+        if (withTypes) {
+            for (const FieldScanner::Variant& variant : FieldScanner::SupportedVariants()) {
+                benchmark::RegisterBenchmark(
+                    ("BM_FieldScan/" + std::string(variant.Name) + "/tally").c_str(), FieldTally,
+                    variant)
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(1.0);
+            }
         }
         benchmark::RegisterBenchmark(("BM_FieldScan/token_reader" + kind).c_str(),
                                      FieldScanByTokenReader, withTypes)
@@ -284,6 +314,46 @@ void BM_ParseLongNumbers(benchmark::State& state) {
     ParseNumbers(state, Numbers(false));
 }
 BENCHMARK(BM_ParseLongNumbers)->Unit(benchmark::kMillisecond);
+
+// The texts as the import in pieces reads them: side by side in one buffer, each read with
+// the bytes after it at hand.
+void ReadNumbersInBuffer(benchmark::State& state, const NumberTexts& n) {
+    std::string buffer;
+    std::vector<std::pair<std::size_t, std::size_t>> integers;
+    std::vector<std::pair<std::size_t, std::size_t>> decimals;
+    for (std::size_t i = 0; i < n.Integers.size(); ++i) {
+        integers.emplace_back(buffer.size(), n.Integers[i].size());
+        buffer += n.Integers[i] + ',';
+        decimals.emplace_back(buffer.size(), n.Decimals[i].size());
+        buffer += n.Decimals[i] + ',';
+    }
+    const char* end = buffer.data() + buffer.size();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i + 10 <= integers.size(); i += 10) {
+            for (std::size_t c = 0; c < 10; ++c) {
+                std::int32_t value = 0;
+                const auto [at, size] = integers[i + c];
+                benchmark::DoNotOptimize(
+                    IntegerFieldValue(std::string_view(buffer.data() + at, size), value, end));
+                benchmark::DoNotOptimize(value);
+            }
+            for (std::size_t c = 0; c < 10; ++c) {
+                double value = 0;
+                const auto [at, size] = decimals[i + c];
+                benchmark::DoNotOptimize(
+                    RealFieldValue(std::string_view(buffer.data() + at, size), value, 0, end));
+                benchmark::DoNotOptimize(value);
+            }
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n.Integers.size() * 2));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n.Bytes));
+}
+
+void BM_ReadUsualNumbersInBuffer(benchmark::State& state) {
+    ReadNumbersInBuffer(state, Numbers(true));
+}
+BENCHMARK(BM_ReadUsualNumbersInBuffer)->Unit(benchmark::kMillisecond);
 
 // The same numbers through the writer's getters, 10 integers and 10 decimals a line, each
 // right-aligned in its own columns (blanks before every value).

@@ -10,10 +10,6 @@
 
 namespace {
 
-// The token readers work on at most this many characters per call. The delimited scan and the
-// rendering use the same limit, so both cut an over-long field at the same place.
-constexpr std::size_t TOKEN_LIMIT = MAX_TOK_LENGTH - 1;
-
 std::string_view Columns(std::string_view line, int begin, int end) {
     if (begin < 0 || end <= begin || static_cast<std::size_t>(begin) >= line.size())
         return {};
@@ -124,18 +120,20 @@ int WiderType(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
+int WidenedType(int type, int seen, bool chosen) {
+    if (chosen)
+        return type == TYPE_INTEGER && seen == TYPE_DECIMAL ? TYPE_DECIMAL : type;
+    return type == TYPE_SKIP ? seen : WiderType(type, seen);
+}
+
 int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int userColumns) {
     VariableCount = 0;
     const bool name = nameFields && !FirstLineNames;
     const auto widen = [&](int k, std::size_t length, int type) {
         BuildVariable& v = Variables[k];
         v.FieldLength = std::max(v.FieldLength, static_cast<std::int32_t>(length));
-        if (type >= 0) {
-            if (k >= userColumns)
-                v.Type = v.Type == TYPE_SKIP ? type : WiderType(v.Type, type);
-            else if (v.Type == TYPE_INTEGER && type == TYPE_DECIMAL)
-                v.Type = TYPE_DECIMAL;
-        }
+        if (type >= 0)
+            v.Type = WidenedType(v.Type, type, k < userColumns);
         if (name)
             v.Name = AutoVariableName(k);
     };
@@ -176,6 +174,30 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
             return -1;
     }
     return 0;
+}
+
+int BuildLayout::TallyDelimitedLine(std::string_view line, ColumnTally& tally, int userColumns) {
+    static_assert(TOKEN_LIMIT < MAX_TOK_LENGTH, "a tally holds every field of a scanned line");
+    const std::size_t count =
+        QuotedFields
+            ? FieldScanner::Refused
+            : Scanner_.Tally(line, Delimiter, TOKEN_LIMIT, tally.Widths.data(), tally.Types.data());
+    if (count == FieldScanner::Refused)
+        return ParseDelimitedLine(line, false, userColumns);
+    VariableCount =
+        static_cast<int>(std::min(count, static_cast<std::size_t>(MAX_BUILD_VARIABLES)));
+    return count > static_cast<std::size_t>(MAX_BUILD_VARIABLES) ? -1 : 0;
+}
+
+void BuildLayout::TakeTally(const ColumnTally& tally, int userColumns) {
+    for (int k = 0; k < MAX_BUILD_VARIABLES; ++k) {
+        BuildVariable& v = Variables[static_cast<std::size_t>(k)];
+        v.FieldLength = std::max(v.FieldLength, tally.Widths[static_cast<std::size_t>(k)]);
+        for (const int type : {TYPE_INTEGER, TYPE_DECIMAL, TYPE_CHARACTER}) {
+            if ((tally.Types[static_cast<std::size_t>(k)] >> (type + 1)) & 1)
+                v.Type = WidenedType(v.Type, type, k < userColumns);
+        }
+    }
 }
 
 bool BuildLayout::EndsEarly(std::string_view line) const {

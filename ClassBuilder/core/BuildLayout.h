@@ -1,4 +1,8 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +41,23 @@ class BuildLayout {
     // at its end). VariableCount becomes the line's field count. Returns 0, or -1 when the line
     // holds more fields than the table holds variables.
     int ParseDelimitedLine(std::string_view line, bool nameFields = true, int userColumns = 0);
+
+    // What the whole-file scan learns of its lines, held apart from the layout until TakeTally:
+    // per column the widest field and the types its fields had (bit type + 1 for each type seen,
+    // bit 0 for a blank field). Widening does not depend on the order of the lines, so the
+    // layout takes the whole account at once as it would have taken the lines one by one.
+    // Room for every field of a line the field scanner takes, more than the table holds.
+    struct ColumnTally {
+        std::array<std::int32_t, MAX_TOK_LENGTH> Widths{};
+        std::array<std::uint8_t, MAX_TOK_LENGTH> Types{};
+    };
+    // ParseDelimitedLine(line, false, userColumns) with a plain line's widths and types put in
+    // tally instead (any other line goes into the layout as there): the same VariableCount and
+    // result.
+    int TallyDelimitedLine(std::string_view line, ColumnTally& tally, int userColumns);
+    // The widths and types of tally taken into the layout, as ParseDelimitedLine widens them.
+    void TakeTally(const ColumnTally& tally, int userColumns);
+
     // True when a delimited line ends with its delimiter: its last value was left empty, so it
     // has fewer fields than its neighbours without being cut by another delimiter.
     bool EndsEarly(std::string_view line) const;
@@ -55,6 +76,12 @@ class BuildLayout {
     // next call. False, and the log line of ReplaceDelimitedLine, when line has more fields
     // than the layout has columns; a field wider than its column ends the process as there.
     bool DelimitedFields(std::string_view line, std::vector<std::string_view>& fields);
+    // DelimitedFields for the import's writer, which uses each value once: the usual line's
+    // fields handed to sink.Put(c, field) in turn as FieldScanner::Walk finds them. True when
+    // every field has a column and fits it; false otherwise, and for a line that is no plain
+    // case: DelimitedFields then cuts or tells the line as it must (sink may have taken fields).
+    template <typename Sink>
+    bool WalkFields(std::string_view line, Sink& sink) const;
 
     // Splits variable i at column c into a left part (new variable i, named "Insert%d") and a
     // right part (now i + 1); each part's type is detected from its columns of fieldLine.
@@ -64,6 +91,10 @@ class BuildLayout {
     // Removes variable i (at least 1); its columns join variable i - 1, whose type is detected
     // again from fieldLine. Returns 0, or -1 (nothing changed) for an index out of range.
     int DeleteVariable(int i, std::string_view fieldLine);
+
+    // The token readers work on at most this many characters per call. The delimited scans and
+    // the rendering use the same limit, so all cut an over-long field at the same place.
+    static constexpr std::size_t TOKEN_LIMIT = MAX_TOK_LENGTH - 1;
 
     std::vector<BuildVariable> Variables;
     int VariableCount = 0;
@@ -87,7 +118,35 @@ class BuildLayout {
     std::vector<std::string_view> Fields_;
 };
 
+template <typename Sink>
+bool BuildLayout::WalkFields(std::string_view line, Sink& sink) const {
+    if (QuotedFields)
+        return false;
+    struct Columns {
+        std::string_view Line;
+        const BuildVariable* Variables;
+        std::size_t Count;
+        Sink& Out;
+        std::size_t Next = 0;
+        bool Fit = true;
+        void Put(std::uint32_t begin, std::uint32_t end) {
+            const std::size_t c = Next++;
+            if (c >= Count) {
+                Fit = false;
+                return;
+            }
+            Fit &= end - begin <= static_cast<std::uint32_t>(Variables[c].FieldLength);
+            Out.Put(c, std::string_view(Line.data() + begin, end - begin));
+        }
+    } columns{line, Variables.data(), static_cast<std::size_t>(std::max(VariableCount, 0)), sink};
+    return FieldScanner::Walk(line, Delimiter, TOKEN_LIMIT, columns) && columns.Fit;
+}
+
 // "VAR%d" with k.
 std::string AutoVariableName(int k);
 // The narrower of two detected types widened to hold both: Integer -> Decimal -> Character.
 int WiderType(int a, int b);
+// A column's type after a field of type seen (a detected type, never Skip): a column the user
+// chose (chosen) changes only from Integer to Decimal; any other takes the wider of the two, and
+// a Skip one takes seen.
+int WidenedType(int type, int seen, bool chosen);

@@ -1,5 +1,6 @@
 #include "ClassBuilder/core/FieldScanner.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -67,10 +68,10 @@ struct Carries {
 // first character, or its end when it is blank); whether a full stop comes before the end; and
 // whether anything that makes the field text (a first character that starts no number, after
 // it anything but digits and one full stop) does.
-template <bool Types>
-[[gnu::always_inline]] inline Field* FieldsOfWord(const WordClasses& c, std::uint64_t endBit,
-                                                  std::uint32_t base, Carries& k, Field* out,
-                                                  std::uint32_t& begin) {
+template <bool Types, typename Sink>
+[[gnu::always_inline]] inline void FieldsOfWord(const WordClasses& c, std::uint64_t endBit,
+                                                std::uint32_t base, Carries& k, Sink& out,
+                                                std::uint32_t& begin) {
     const std::uint64_t ends = c.Delimiter | endBit;
     // Two bit planes of the type + 1: 0 blank, 1 TYPE_INTEGER, 2 TYPE_CHARACTER, 3 TYPE_DECIMAL.
     static_assert(TYPE_INTEGER == 0 && TYPE_CHARACTER == 1 && TYPE_DECIMAL == 2);
@@ -103,28 +104,45 @@ template <bool Types>
         const std::uint32_t end = base + static_cast<std::uint32_t>(bit);
         const int type =
             2 * static_cast<int>((high >> bit) & 1) + static_cast<int>((low >> bit) & 1) - 1;
-        *out++ = {begin, end, type};
+        out.Put(begin, end, type);
         begin = end + 1;
     }
-    return out;
 }
+
+// Where the fields go: into an array, or straight into the columns' widest field and types.
+struct ArraySink {
+    Field* Out;
+    [[gnu::always_inline]] void Put(std::uint32_t begin, std::uint32_t end, int type) {
+        *Out++ = {begin, end, type};
+    }
+};
+
+struct TallySink {
+    std::int32_t* Widths;
+    std::uint8_t* Types;
+    std::size_t Count = 0;
+    [[gnu::always_inline]] void Put(std::uint32_t begin, std::uint32_t end, int type) {
+        Widths[Count] = std::max(Widths[Count], static_cast<std::int32_t>(end - begin));
+        Types[Count] |= static_cast<std::uint8_t>(1u << (type + 1));
+        ++Count;
+    }
+};
 
 // The whole line, 64 characters at a time with the character classes Classes gives. The line's
 // end counts as one more delimiter, so a word is handled whether or not a line's characters
 // fill it.
-template <typename Classes, bool Types>
-std::size_t ScanWords(std::string_view line, char delimiter, Field* out) {
+template <typename Classes, bool Types, typename Sink>
+bool ScanWords(std::string_view line, char delimiter, Sink& o) {
     const char* p = line.data();
     const std::size_t size = line.size();
     const std::size_t full = size / 64;
     Carries k;
-    Field* o = out;
     std::uint32_t begin = 0;
     for (std::size_t w = 0; w < full; ++w) {
         const WordClasses c = Classes::template Classify<Types>(p + w * 64, delimiter);
         if (c.Quote != 0)
-            return FieldScanner::Refused;
-        o = FieldsOfWord<Types>(c, 0, static_cast<std::uint32_t>(w * 64), k, o, begin);
+            return false;
+        FieldsOfWord<Types>(c, 0, static_cast<std::uint32_t>(w * 64), k, o, begin);
     }
     const auto rest = static_cast<unsigned>(size % 64);
     WordClasses c;
@@ -139,14 +157,29 @@ std::size_t ScanWords(std::string_view line, char delimiter, Field* out) {
             c.Delimiter &= (std::uint64_t(1) << rest) - 1;
         }
         if (c.Quote != 0)
-            return FieldScanner::Refused;
+            return false;
     }
-    o = FieldsOfWord<Types>(c, std::uint64_t(1) << rest, static_cast<std::uint32_t>(full * 64), k,
-                            o, begin);
-    // Nothing after the last delimiter (or an empty line) is no field.
-    if (size == 0 || p[size - 1] == delimiter)
-        --o;
-    return static_cast<std::size_t>(o - out);
+    // Nothing after the last delimiter (or an empty line) is no field: the line's end then ends
+    // none. Only bits past the line's last character change, and no field ends there.
+    const bool lastField = size != 0 && p[size - 1] != delimiter;
+    FieldsOfWord<Types>(c, std::uint64_t(lastField) << rest, static_cast<std::uint32_t>(full * 64),
+                        k, o, begin);
+    return true;
+}
+
+template <typename Classes, bool Types>
+std::size_t ScanToArray(std::string_view line, char delimiter, Field* out) {
+    ArraySink sink{out};
+    return ScanWords<Classes, Types>(line, delimiter, sink)
+               ? static_cast<std::size_t>(sink.Out - out)
+               : FieldScanner::Refused;
+}
+
+template <typename Classes>
+std::size_t TallyFields(std::string_view line, char delimiter, std::int32_t* widths,
+                        std::uint8_t* types) {
+    TallySink sink{widths, types};
+    return ScanWords<Classes, true>(line, delimiter, sink) ? sink.Count : FieldScanner::Refused;
 }
 
 #if defined(__SSE2__)
@@ -177,8 +210,13 @@ struct Sse2Classes {
 };
 
 std::size_t ScanSse2(std::string_view line, char delimiter, bool withTypes, Field* out) {
-    return withTypes ? ScanWords<Sse2Classes, true>(line, delimiter, out)
-                     : ScanWords<Sse2Classes, false>(line, delimiter, out);
+    return withTypes ? ScanToArray<Sse2Classes, true>(line, delimiter, out)
+                     : ScanToArray<Sse2Classes, false>(line, delimiter, out);
+}
+
+std::size_t TallySse2(std::string_view line, char delimiter, std::int32_t* widths,
+                      std::uint8_t* types) {
+    return TallyFields<Sse2Classes>(line, delimiter, widths, types);
 }
 
 [[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t Bits(__m256i low, __m256i high) {
@@ -218,8 +256,15 @@ struct Avx2Classes {
 [[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] std::size_t ScanAvx2(std::string_view line,
                                                                     char delimiter, bool withTypes,
                                                                     Field* out) {
-    return withTypes ? ScanWords<Avx2Classes, true>(line, delimiter, out)
-                     : ScanWords<Avx2Classes, false>(line, delimiter, out);
+    return withTypes ? ScanToArray<Avx2Classes, true>(line, delimiter, out)
+                     : ScanToArray<Avx2Classes, false>(line, delimiter, out);
+}
+
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] std::size_t TallyAvx2(std::string_view line,
+                                                                     char delimiter,
+                                                                     std::int32_t* widths,
+                                                                     std::uint8_t* types) {
+    return TallyFields<Avx2Classes>(line, delimiter, widths, types);
 }
 
 #else
@@ -243,8 +288,13 @@ struct PortableClasses {
 };
 
 std::size_t ScanPortable(std::string_view line, char delimiter, bool withTypes, Field* out) {
-    return withTypes ? ScanWords<PortableClasses, true>(line, delimiter, out)
-                     : ScanWords<PortableClasses, false>(line, delimiter, out);
+    return withTypes ? ScanToArray<PortableClasses, true>(line, delimiter, out)
+                     : ScanToArray<PortableClasses, false>(line, delimiter, out);
+}
+
+std::size_t TallyPortable(std::string_view line, char delimiter, std::int32_t* widths,
+                          std::uint8_t* types) {
+    return TallyFields<PortableClasses>(line, delimiter, widths, types);
 }
 
 #endif
@@ -255,11 +305,11 @@ std::vector<FieldScanner::Variant> FindVariants() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
         __builtin_cpu_supports("bmi2")) {
-        variants.push_back({"avx2", ScanAvx2});
+        variants.push_back({"avx2", ScanAvx2, TallyAvx2});
     }
-    variants.push_back({"sse2", ScanSse2});
+    variants.push_back({"sse2", ScanSse2, TallySse2});
 #else
-    variants.push_back({"portable", ScanPortable});
+    variants.push_back({"portable", ScanPortable, TallyPortable});
 #endif
     return variants;
 }
@@ -285,4 +335,11 @@ bool FieldScanner::Scan(std::string_view line, char delimiter, std::size_t limit
         return false;
     Count_ = count;
     return true;
+}
+
+std::size_t FieldScanner::Tally(std::string_view line, char delimiter, std::size_t limit,
+                                std::int32_t* widths, std::uint8_t* types) const {
+    if (delimiter == ' ' || delimiter == '"' || line.size() >= limit)
+        return Refused;
+    return Tally_(line, delimiter, widths, types);
 }

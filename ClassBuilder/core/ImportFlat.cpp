@@ -28,6 +28,14 @@ struct Kept {
     int Decimals;  // 'R'
 };
 
+// A character value's status: 'M' for nothing but blanks, else 'G'. A text that starts or ends
+// with anything else is told at once.
+char CharacterStatus(std::string_view text) {
+    if (!text.empty() && (text.front() != ' ' || text.back() != ' '))
+        return 'G';
+    return TrimBlanks(text).empty() ? 'M' : 'G';
+}
+
 }  // namespace
 
 ImportFlat::ImportFlat(std::string miningFileName, const BuildLayout& layout,
@@ -75,7 +83,7 @@ double ImportFlat::GetRealField(int k, char& status) const {
 
 std::string_view ImportFlat::GetCharField(int k, char& status) const {
     const std::string_view text = FieldText(k);
-    status = TrimBlanks(text).empty() ? 'M' : 'G';
+    status = CharacterStatus(text);
     return text;
 }
 
@@ -112,6 +120,55 @@ void ComposeRecord(const ImportFlat& reader, const std::vector<Kept>& kept, Sink
     }
     sink.PutInt(-1, status);
 }
+
+// ComposeRecord for a line whose fields the layout walks (BuildLayout::WalkFields): each kept
+// value is read straight from its field as the walk reaches it, and the columns beyond the
+// fields are blank. The bytes from any field up to readableEnd may be read. A walk that fails
+// leaves a record that Finish never ends, and the next one takes its place.
+class RecordComposer {
+  public:
+    RecordComposer(const std::vector<Kept>& kept, const char* readableEnd)
+        : Kept_(kept), ReadableEnd_(readableEnd) {}
+
+    // Room for a record of at most recordLength bytes.
+    void Begin(BdfRecordBlock& block, std::size_t recordLength) {
+        Record_ = block.BeginSized(recordLength);
+        Next_ = Kept_.data();
+        Status_ = 'G';
+    }
+    void Put(std::size_t c, std::string_view text) {
+        if (Next_ != Kept_.data() + Kept_.size() && static_cast<std::size_t>(Next_->Index) == c)
+            Value(*Next_++, text);
+    }
+    void Finish(BdfRecordBlock& block) {
+        for (const Kept* end = Kept_.data() + Kept_.size(); Next_ != end;)
+            Value(*Next_++, {});
+        Record_.PutInt(-1, Status_);
+        block.EndSized(Record_);
+    }
+
+  private:
+    void Value(const Kept& v, std::string_view text) {
+        if (v.Letter == 'I') {
+            std::int32_t value = 0;
+            Status_ = IntegerFieldValue(text, value, ReadableEnd_);
+            Record_.PutInt(value, Status_);
+        } else if (v.Letter == 'R') {
+            double value = 0.0;
+            Status_ = RealFieldValue(text, value, v.Decimals, ReadableEnd_);
+            Record_.PutReal(value, Status_);
+        } else {
+            Status_ = CharacterStatus(text);
+            Record_.PutChar(text, v.Width + 1, Status_);
+        }
+    }
+
+    const std::vector<Kept>& Kept_;
+    const char* ReadableEnd_;
+    BdfRecordBlock::Filler Record_;
+    const Kept* Next_ = nullptr;
+    char Status_ = 'G';
+};
 
 // What a worker makes of one piece of the raw file.
 struct Piece {
@@ -326,6 +383,7 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
     if (chunks.NamesLineRead())
         Counts_.Read();
 
+    const auto recordSize = static_cast<std::size_t>(recordLength);
     // Each thread cuts its lines with a layout and a reader of its own: both keep scratch.
     threads = std::max(threads, 1);
     std::vector<BuildLayout> layouts(static_cast<std::size_t>(threads), Layout_);
@@ -348,11 +406,12 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         BuildLayout& layout = layouts[static_cast<std::size_t>(t)];
         std::vector<std::string_view>& fields = values[static_cast<std::size_t>(t)];
         const bool plain = RawChunks::PlainText(text);
+        RecordComposer composer(kept, text.data() + text.size());
         std::string_view line;
         while (RawChunks::NextLine(text, line)) {
             out.Counts.Read();
             const int n = chunks.Verdict(line, plain);
-            if (n == RawChunks::TOO_LONG || (n > 0 && !layout.DelimitedFields(line, fields))) {
+            if (n == RawChunks::TOO_LONG) {
                 out.Whole = false;
                 return;
             }
@@ -360,6 +419,15 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
                 out.Counts.Skip(ImportCounts::CONTROL_CHARACTER);
             if (n <= 0)
                 continue;
+            composer.Begin(out.Records, recordSize);
+            if (layout.WalkFields(line, composer)) {
+                composer.Finish(out.Records);
+                continue;
+            }
+            if (!layout.DelimitedFields(line, fields)) {
+                out.Whole = false;
+                return;
+            }
             ComposeRecord(*readers[static_cast<std::size_t>(t)], kept, out.Records);
             out.Records.EndRecord();
         }

@@ -54,12 +54,8 @@ void MergeScan(BuildLayout& layout, const BuildLayout& share, int userColumns) {
         BuildVariable& v = layout.Variables[static_cast<std::size_t>(k)];
         const BuildVariable& s = share.Variables[static_cast<std::size_t>(k)];
         v.FieldLength = std::max(v.FieldLength, s.FieldLength);
-        if (k < userColumns) {
-            if (v.Type == TYPE_INTEGER && s.Type == TYPE_DECIMAL)
-                v.Type = TYPE_DECIMAL;
-        } else if (s.Type != TYPE_SKIP) {
-            v.Type = v.Type == TYPE_SKIP ? s.Type : WiderType(v.Type, s.Type);
-        }
+        if (s.Type != TYPE_SKIP)
+            v.Type = WidenedType(v.Type, s.Type, k < userColumns);
     }
 }
 
@@ -155,12 +151,14 @@ int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
             start.Variables[static_cast<std::size_t>(k)].Type = TYPE_SKIP;
     }
     std::vector<BuildLayout> shares(static_cast<std::size_t>(threads), start);
+    std::vector<BuildLayout::ColumnTally> tallies(static_cast<std::size_t>(threads));
     std::vector<int> widest(static_cast<std::size_t>(threads), 0);
     const auto work = [&](int chunk, int t, ScanPiece& out) {
         out.Lines = 0;
         std::string_view text;
         out.Whole = chunks.Read(chunk, out.Text, text) == RawChunks::Outcome::Lines;
         BuildLayout& share = shares[static_cast<std::size_t>(t)];
+        BuildLayout::ColumnTally& tally = tallies[static_cast<std::size_t>(t)];
         int& wide = widest[static_cast<std::size_t>(t)];
         const bool plain = RawChunks::PlainText(text);
         std::string_view line;
@@ -168,7 +166,7 @@ int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
             const int n = chunks.Verdict(line, plain);
             // Too many fields: the line-by-line scan tells which line.
             out.Whole = n != RawChunks::TOO_LONG &&
-                        (n <= 0 || share.ParseDelimitedLine(line, false, userColumns) == 0);
+                        (n <= 0 || share.TallyDelimitedLine(line, tally, userColumns) == 0);
             if (out.Whole && n > 0) {
                 wide = std::max(wide, share.VariableCount);
                 ++out.Lines;
@@ -192,8 +190,10 @@ int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
     }
     if (!whole)
         return 2;
-    for (const BuildLayout& share : shares)
-        MergeScan(Layout, share, userColumns);
+    for (std::size_t t = 0; t < shares.size(); ++t) {
+        shares[t].TakeTally(tallies[t], userColumns);
+        MergeScan(Layout, shares[t], userColumns);
+    }
     Layout.VariableCount = *std::max_element(widest.begin(), widest.end());
     return 0;
 }

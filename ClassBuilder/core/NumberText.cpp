@@ -10,12 +10,17 @@
 #include <limits>
 #include <string>
 
+// The implied decimal places of a number written without a full stop: one division by 10 per
+// place, each rounded (a single division by the power would round differently now and then).
+double number_text_detail::ScaleByDecimals(double v, int decimals) {
+    for (int d = 0; d < decimals && d < 400; ++d)
+        v /= 10;
+    return v;
+}
+
 namespace {
 
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using namespace number_text_detail;
 
 // The most digits a std::uint64_t gathers without wrapping.
 constexpr std::ptrdiff_t MaxExactDigits = 19;
@@ -23,14 +28,6 @@ constexpr std::ptrdiff_t MaxExactDigits = 19;
 // Powers of ten that a std::uint64_t holds, for up to eight digits at a time.
 constexpr std::array<std::uint64_t, 9> PowersOfTen = {1,      10,      100,      1000,     10000,
                                                       100000, 1000000, 10000000, 100000000};
-
-// Eight characters are read as one little-endian word, p[0] in the lowest byte; elsewhere the
-// digits are read one by one.
-constexpr bool WordAtATime = std::endian::native == std::endian::little;
-
-constexpr std::uint64_t EveryByte(std::uint8_t byte) {
-    return std::uint64_t(0x0101010101010101) * byte;
-}
 
 // The n (1 to 8) characters at p in the low n bytes of a word, zeros above them. Reads no byte
 // outside the n: two overlapping loads of four, or three single bytes.
@@ -46,43 +43,6 @@ std::uint64_t LoadUpToEight(const char* p, std::size_t n) {
         return std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
     };
     return byte(0) | byte(n / 2) | byte(n - 1);
-}
-
-// How many bytes of x, from the lowest, are decimal digits (8 when all are). A byte is a digit
-// when its high half is 3 both as it is and with 6 added; a carry out of a byte above 0xF9
-// spoils only the bytes above it, and that byte is no digit, so the count stays right.
-int LeadingDigits(std::uint64_t x) {
-    constexpr std::uint64_t HighHalves = EveryByte(0xF0);
-    const std::uint64_t failed =
-        ((x & HighHalves) ^ EveryByte('0')) | (((x + EveryByte(6)) & HighHalves) ^ EveryByte('0'));
-    return std::countr_zero(failed) / 8;
-}
-
-// The value of the lowest count (0 to 8) digit bytes of x, the lowest the most significant. The
-// digits are moved to the top, then paired, the pairs joined into fours and the fours into
-// eight, by three multiplications.
-std::uint64_t DigitsValue(std::uint64_t x, int count) {
-    x &= EveryByte(0x0F);
-    // Two shifts of at most 32 each: count 0 shifts every digit out.
-    const int half = 32 - 4 * count;
-    x = (x << half) << half;
-    x = x * 10 + (x >> 8);
-    constexpr std::uint64_t Pairs = 0x000000FF000000FF;
-    return ((x & Pairs) * (100 + (std::uint64_t(1000000) << 32)) +
-            ((x >> 16) & Pairs) * (1 + (std::uint64_t(10000) << 32))) >>
-           32;
-}
-
-// x without its first full stop among the lowest bytes, the bytes above it moved down one (a
-// zero comes in at the top); position is where the stop was, 8 when there is none. A zero byte
-// of x ^ stops is a stop; the lowest one is found exactly (a false one can only lie above it).
-std::uint64_t WithoutPoint(std::uint64_t x, int& position) {
-    const std::uint64_t stops = x ^ EveryByte('.');
-    const std::uint64_t found = (stops - EveryByte(1)) & ~stops & EveryByte(0x80);
-    position = std::countr_zero(found) / 8;
-    // The bytes below the stop; all of them when there is none.
-    const std::uint64_t below = ((found & (~found + 1)) >> 7) - 1;
-    return (x & below) | ((x >> 8) & ~below);
 }
 
 struct DigitRun {
@@ -136,11 +96,6 @@ bool TwoWordsValue(std::uint64_t first, std::uint64_t second, int rest, std::uin
 // The largest magnitude an int32 of that sign holds.
 std::uint64_t MagnitudeLimit(bool negative) {
     return std::uint64_t(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-}
-
-// The integer of magnitude (at most MagnitudeLimit), negative or not.
-std::int32_t SignedValue(std::uint64_t magnitude, bool negative) {
-    return static_cast<std::int32_t>(negative ? -std::int64_t(magnitude) : std::int64_t(magnitude));
 }
 
 // ParseInteger for any trimmed text: the magnitude stops growing once it is past every int32,
@@ -215,14 +170,6 @@ IntegerText ReadInteger(std::string_view text, std::int32_t& value) {
     return IntegerText::Valid;
 }
 
-// The implied decimal places of a number written without a full stop: one division by 10 per
-// place, each rounded (a single division by the power would round differently now and then).
-double ScaleByDecimals(double v, int decimals) {
-    for (int d = 0; d < decimals && d < 400; ++d)
-        v /= 10;
-    return v;
-}
-
 // ParseRealText for any trimmed text: checks every character, gathers the digits and, when the
 // text is not one the exact division converts, reads the longest number at its start.
 [[gnu::cold, gnu::noinline]] int ReadAnyReal(std::string_view t, double& value, int decimals) {
@@ -278,20 +225,6 @@ double ScaleByDecimals(double v, int decimals) {
     }
     value = points == 0 ? ScaleByDecimals(v, decimals) : v;
     return 0;
-}
-
-// The value of a decimal number read whole: mantissa of at most 2^53 and at most 19 digits, so
-// that it and the power of ten (at most 10^19) are both exact doubles and the one division
-// rounds once, correctly, as a full conversion rounds the text; without a full stop the implied
-// decimal places follow.
-double DecimalValue(std::uint64_t mantissa, std::ptrdiff_t fraction, bool point, bool negative,
-                    int decimals) {
-    double v = static_cast<double>(mantissa);
-    if (fraction > 0)
-        v /= ExactPowersOfTen[static_cast<std::size_t>(fraction)];
-    if (negative)
-        v = -v;
-    return point ? v : ScaleByDecimals(v, decimals);
 }
 
 // ReadReal for more than eight characters after the sign, or none, out of line so that the

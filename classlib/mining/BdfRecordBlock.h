@@ -2,9 +2,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 // Records of a mining file composed one after another in one buffer, as they lie in the file:
 // the line status and its blank, then each entry's value in order, each followed by its status
@@ -18,22 +19,8 @@ class BdfRecordBlock {
         RecordStart_ = Used_;
         AppendTail(lineStatus);
     }
-    void PutInt(std::int32_t value, char status) {
-        const auto bits = static_cast<std::uint32_t>(value);
-        std::uint8_t* at = Reserve(6);
-        for (int i = 0; i < 4; ++i)
-            at[i] = std::uint8_t(bits >> (8 * i));
-        at[4] = static_cast<std::uint8_t>(status);
-        at[5] = ' ';
-    }
-    void PutReal(double value, char status) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        std::uint8_t* at = Reserve(10);
-        for (int i = 0; i < 8; ++i)
-            at[i] = std::uint8_t(bits >> (8 * i));
-        at[8] = static_cast<std::uint8_t>(status);
-        at[9] = ' ';
-    }
+    void PutInt(std::int32_t value, char status) { EncodeInt(Reserve(6), value, status); }
+    void PutReal(double value, char status) { EncodeReal(Reserve(10), value, status); }
     // Exactly length bytes: the text cut to length - 1 characters and zero bytes after it.
     void PutChar(std::string_view text, int length, char status);
     // The record begun last is finished; its length.
@@ -45,8 +32,41 @@ class BdfRecordBlock {
     // Begins a record that is already encoded: record's bytes (EndRecord still finishes it).
     void BeginEncodedRecord(std::span<const std::uint8_t> record);
 
+    // Writes the values of a record whose room was made at once (BeginSized), so that no value
+    // checks the room left: the import composes every value of every record this way.
+    class Filler {
+      public:
+        Filler() = default;
+        void PutInt(std::int32_t value, char status) { At_ = EncodeInt(At_, value, status); }
+        void PutReal(double value, char status) { At_ = EncodeReal(At_, value, status); }
+        // As BdfRecordBlock::PutChar.
+        void PutChar(std::string_view text, int length, char status) {
+            At_ = EncodeChar(At_, text, length, status);
+        }
+
+      private:
+        friend class BdfRecordBlock;
+        explicit Filler(std::uint8_t* at) : At_(at) {}
+        std::uint8_t* At_ = nullptr;
+    };
+    // Begins a record of at most length bytes, its line status included, filled through the
+    // Filler and finished by EndSized.
+    Filler BeginSized(std::size_t length, char lineStatus = ' ') {
+        RecordStart_ = Used_;
+        std::uint8_t* at = Reserve(length);
+        Used_ = RecordStart_;
+        at[0] = static_cast<std::uint8_t>(lineStatus);
+        at[1] = ' ';
+        return Filler(at + 2);
+    }
+    // The record filled through filler is finished (EndRecord); its length.
+    std::int64_t EndSized(const Filler& filler) {
+        Used_ = static_cast<std::size_t>(filler.At_ - Buffer_.get());
+        return EndRecord();
+    }
+
     // The finished records (and the one being composed, if any).
-    std::span<const std::uint8_t> Bytes() const { return {Buffer_.data(), Used_}; }
+    std::span<const std::uint8_t> Bytes() const { return {Buffer_.get(), Used_}; }
     int Records() const { return Records_; }
     // Every finished record has the length of the first (-1 before the first).
     bool SameLengths() const { return SameLengths_; }
@@ -55,11 +75,36 @@ class BdfRecordBlock {
     void Clear();
 
   private:
+    // One value and its status byte and blank substitute switch at at; the byte after them.
+    // One value's bits little-endian (one store on such a machine: the byte loop is not always
+    // merged into one), its status byte and blank substitute switch at at; the byte after them.
+    template <typename Bits>
+    static std::uint8_t* Encode(std::uint8_t* at, Bits bits, char status) {
+        constexpr std::size_t size = sizeof bits;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &bits, size);
+        } else {
+            for (std::size_t i = 0; i < size; ++i)
+                at[i] = std::uint8_t(bits >> (8 * i));
+        }
+        at[size] = static_cast<std::uint8_t>(status);
+        at[size + 1] = ' ';
+        return at + size + 2;
+    }
+    static std::uint8_t* EncodeInt(std::uint8_t* at, std::int32_t value, char status) {
+        return Encode(at, static_cast<std::uint32_t>(value), status);
+    }
+    static std::uint8_t* EncodeReal(std::uint8_t* at, double value, char status) {
+        return Encode(at, std::bit_cast<std::uint64_t>(value), status);
+    }
+    static std::uint8_t* EncodeChar(std::uint8_t* at, std::string_view text, int length,
+                                    char status);
+
     // count more bytes at the end; the buffer grows out of line.
     std::uint8_t* Reserve(std::size_t count) {
-        if (Used_ + count > Buffer_.size())
+        if (Used_ + count > Capacity_)
             Grow(count);
-        std::uint8_t* at = Buffer_.data() + Used_;
+        std::uint8_t* at = Buffer_.get() + Used_;
         Used_ += count;
         return at;
     }
@@ -70,7 +115,13 @@ class BdfRecordBlock {
         at[1] = ' ';
     }
 
-    std::vector<std::uint8_t> Buffer_;
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    // Not zeroed when it grows, and moved rather than copied where the system can (realloc):
+    // every byte below Used_ was written.
+    std::unique_ptr<std::uint8_t, Free> Buffer_;
+    std::size_t Capacity_ = 0;
     std::size_t Used_ = 0;
     std::size_t RecordStart_ = 0;
     int Records_ = 0;

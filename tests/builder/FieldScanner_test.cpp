@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,21 @@ Cut OneByOne(std::string_view line, char delimiter, std::size_t limit) {
         pos += *next;
     }
     return r;
+}
+
+// The fields FieldScanner::Walk hands out, each with the blank type; nullopt when it refuses.
+std::optional<Cut> Walked(std::string_view line, char delimiter, std::size_t limit) {
+    struct Fields {
+        std::string_view Line;
+        Cut Out;
+        void Put(std::uint32_t begin, std::uint32_t end) {
+            Out.Fields.emplace_back(Line.substr(begin, end - begin));
+            Out.Types.push_back(-1);
+        }
+    } fields{line, {}};
+    if (!FieldScanner::Walk(line, delimiter, limit, fields))
+        return std::nullopt;
+    return fields.Out;
 }
 
 Cut Scanned(const FieldScanner& scanner, std::string_view line) {
@@ -99,14 +116,32 @@ class Generator {
     std::uint64_t State_ = 42;
 };
 
+// Per column the widest field and the types seen (bit type + 1), as FieldScanner::Tally keeps
+// them.
+struct Tallies {
+    std::vector<std::int32_t> Widths = std::vector<std::int32_t>(5000, 0);
+    std::vector<std::uint8_t> Types = std::vector<std::uint8_t>(5000, 0);
+
+    void Take(const Cut& cut) {
+        for (std::size_t c = 0; c < cut.Fields.size(); ++c) {
+            Widths[c] = std::max(Widths[c], static_cast<std::int32_t>(cut.Fields[c].size()));
+            Types[c] |= static_cast<std::uint8_t>(1u << (cut.Types[c] + 1));
+        }
+    }
+};
+
 // Every variant this processor runs cuts and types every line as the token reader and
-// DetectType do, and refuses exactly the lines that are no plain case. Among the delimiters are
+// DetectType do, and refuses exactly the lines that are no plain case; its tally over the lines
+// holds what their fields hold, and the walk finds the same fields. Among the delimiters are
 // characters that are themselves digits, signs or full stops elsewhere.
 TEST(FieldScanner, EveryVariantAgreesWithTheTokenReader) {
     for (const FieldScanner::Variant& variant : FieldScanner::SupportedVariants()) {
         SCOPED_TRACE(variant.Name);
         FieldScanner scanner(variant);
         Generator generator;
+        Tallies wantTally;
+        Tallies gotTally;
+        Tallies scratch;
         int scanned = 0;
         for (int i = 0; i < 300000; ++i) {
             const char delimiter = i % 16 == 0 ? ".-7;"[generator.Next(4)] : ",\t"[i % 2];
@@ -115,17 +150,33 @@ TEST(FieldScanner, EveryVariantAgreesWithTheTokenReader) {
             const bool withTypes = i % 5 != 0;
             if (!scanner.Scan(line, delimiter, limit, withTypes)) {
                 ASSERT_TRUE(line.find('"') != std::string::npos || line.size() >= limit) << line;
+                ASSERT_EQ(scanner.Tally(line, delimiter, limit, scratch.Widths.data(),
+                                        scratch.Types.data()),
+                          FieldScanner::Refused)
+                    << line;
+                ASSERT_FALSE(Walked(line, delimiter, limit)) << line;
                 continue;
             }
             ++scanned;
             Cut want = OneByOne(line, delimiter, limit);
-            if (!withTypes)
+            if (withTypes) {
+                wantTally.Take(want);
+                ASSERT_EQ(scanner.Tally(line, delimiter, limit, gotTally.Widths.data(),
+                                        gotTally.Types.data()),
+                          want.Fields.size());
+            } else {
                 want.Types.assign(want.Types.size(), -1);
+                const std::optional<Cut> walked = Walked(line, delimiter, limit);
+                ASSERT_TRUE(walked) << line;
+                ASSERT_EQ(walked->Fields, want.Fields) << "line: [" << line << "] " << delimiter;
+            }
             const Cut got = Scanned(scanner, line);
             ASSERT_EQ(got.Fields, want.Fields) << "line: [" << line << "] " << delimiter;
             ASSERT_EQ(got.Types, want.Types) << "line: [" << line << "] " << delimiter;
         }
         EXPECT_GT(scanned, 200000);
+        EXPECT_EQ(gotTally.Widths, wantTally.Widths);
+        EXPECT_EQ(gotTally.Types, wantTally.Types);
     }
 }
 

@@ -157,6 +157,26 @@ void ExpectSameAsReference(const std::string& text) {
     ASSERT_EQ(IntegerFieldValue(text, ours), reference::IntegerFieldValue(text, theirs))
         << printable();
     ASSERT_EQ(ours, theirs) << printable();
+    // The readings that may look past the text: digits, a full stop and a sign after it must
+    // not count, and a text at the very end of its buffer is read as well.
+    const std::string buffer = text + "9.9-9 9.";
+    const std::string_view inBuffer(buffer.data(), text.size());
+    for (const char* readableEnd : {buffer.data() + buffer.size(), buffer.data() + text.size()}) {
+        ours = 7;
+        ASSERT_EQ(IntegerFieldValue(inBuffer, ours, readableEnd),
+                  reference::IntegerFieldValue(text, theirs))
+            << printable();
+        ASSERT_EQ(ours, theirs) << printable();
+        for (const int decimals : {0, 2}) {
+            double mine = 7.5;
+            double old = 7.5;
+            ASSERT_EQ(RealFieldValue(inBuffer, mine, decimals, readableEnd),
+                      reference::RealFieldValue(text, old, decimals))
+                << printable() << " decimals " << decimals;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(mine), std::bit_cast<std::uint64_t>(old))
+                << printable() << " decimals " << decimals;
+        }
+    }
 
     for (const int decimals : {0, 1, 2, 3, 30}) {
         double mine = 7.5;
