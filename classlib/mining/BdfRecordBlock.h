@@ -75,7 +75,6 @@ class BdfRecordBlock {
     void Clear();
 
   private:
-    // One value and its status byte and blank substitute switch at at; the byte after them.
     // One value's bits little-endian (one store on such a machine: the byte loop is not always
     // merged into one), its status byte and blank substitute switch at at; the byte after them.
     template <typename Bits>
