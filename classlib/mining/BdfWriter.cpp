@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -11,6 +12,24 @@
 
 #include "classlib/base/Routines.h"
 #include "classlib/mining/BdfFile.h"
+
+namespace {
+
+// count bytes from data to the file descriptor, however many calls that takes.
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, data, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
 
 BdfWriter::~BdfWriter() {
     if (WriteThread_.joinable()) {
@@ -140,7 +159,10 @@ void BdfWriter::WriteBlocks() {
             return;
         const std::size_t count = WritingBytes_;
         lock.unlock();
-        const bool ok = std::fwrite(Writing_.Bytes().data(), 1, count, Stream_) == count;
+        // Straight to the file after what the stream holds (the header): going through the
+        // stream would copy most of every block into its buffer first.
+        const bool ok = std::fflush(Stream_) == 0 &&
+                        WriteAll(::fileno(Stream_), Writing_.Bytes().data(), count);
         lock.lock();
         WritesOk_ = WritesOk_ && ok;
         WritingBytes_ = 0;
@@ -172,6 +194,9 @@ int BdfWriter::Flush() {
 int BdfWriter::Finish(const Options& options, const Profile& profile) {
     if (Failed_ || !Stream_ || Flush() != 0 || !WaitForWrite())
         return Failed("Finish() - No file:");
+    // The stream's own idea of its position knows nothing of the blocks written past it.
+    if (std::fseek(Stream_, 0, SEEK_END) != 0)
+        return Failed("Finish() - Write failed:");
     ByteWriter trailer(Stream_);
     options.WriteOptions(trailer);
     profile.WriteBinary(trailer);
