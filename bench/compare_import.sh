@@ -1,8 +1,9 @@
 #!/bin/sh
 # Side by side: `kvmine build` (the import with its base scan, whole process) and pandas
 # read_csv + describe() on the same comma-delimited file of 1,000,000 rows x 20 numeric + 2
-# text columns (bench/make_import_csv.py, made once and kept in /tmp). Medians of 3 wall-clock
-# runs, in MB of input per second. pandas is for this comparison only:
+# text columns (bench/make_import_csv.py, made once and kept in /tmp). Medians of 5 wall-clock
+# runs (IMPORT_RUNS), in MB of input per second: single runs of the import spread widely on a
+# virtual machine, where the system's cache for the 194 MB written costs more or less each time. pandas is for this comparison only:
 # apt-get install python3-pandas.
 # Usage: bench/compare_import.sh [build directory] [input.csv] [kvmine binary]
 set -eu
@@ -24,18 +25,20 @@ out=$(mktemp -d /tmp/compare_import.XXXXXX)
 trap 'rm -rf "$out"' EXIT
 bytes=$(stat -c %s "$csv")
 
-# Median of three timings of the command given.
-median3() {
-    for run in 1 2 3; do
+runs=${IMPORT_RUNS:-5}
+
+# Median of the timings of the command given.
+median() {
+    for run in $(seq "$runs"); do
         start=$(date +%s.%N)
         "$@" >/dev/null
         end=$(date +%s.%N)
         echo "$end - $start" | bc -l
-    done | sort -n | sed -n 2p
+    done | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
-ours=$(median3 "$kvmine" build "$csv" "$out/bench.ydf" --delimiter comma)
-peer=$(median3 /usr/bin/python3 -c "
+ours=$(median "$kvmine" build "$csv" "$out/bench.ydf" --delimiter comma)
+peer=$(median /usr/bin/python3 -c "
 import sys, pandas
 frame = pandas.read_csv(sys.argv[1], header=None)
 frame.describe(include='all')
