@@ -144,6 +144,10 @@ RawChunks::Outcome RawChunks::Read(int chunk, std::vector<char>& buffer,
     // From the byte before the piece, which tells whether a line starts at its first byte.
     const std::int64_t from = chunk == 0 ? begin : begin - 1;
     const auto wanted = static_cast<std::size_t>(end - from);
+    // Room for the usual rest of the last line too, so that a slot's buffer is made once
+    // rather than grown (and copied) when that rest is read.
+    if (buffer.size() < wanted + READ_ON_BYTES)
+        buffer.resize(wanted + READ_ON_BYTES);
     if (ReadAt(from, wanted, buffer, used) != wanted)
         return Outcome::Failed;
     std::size_t first = 0;
