@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 
 // Records of a mining file composed one after another in one buffer, as they lie in the file:
 // the line status and its blank, then each entry's value in order, each followed by its status
@@ -14,6 +15,20 @@
 // blocks of its own. The buffer only grows, so a block used again allocates nothing.
 class BdfRecordBlock {
   public:
+    BdfRecordBlock() = default;
+    // A block moved from is empty, with no room (the writer and the import swap blocks).
+    BdfRecordBlock(BdfRecordBlock&& other) noexcept { *this = std::move(other); }
+    BdfRecordBlock& operator=(BdfRecordBlock&& other) noexcept {
+        Buffer_ = std::move(other.Buffer_);
+        Capacity_ = std::exchange(other.Capacity_, 0);
+        Used_ = std::exchange(other.Used_, 0);
+        RecordStart_ = std::exchange(other.RecordStart_, 0);
+        Records_ = std::exchange(other.Records_, 0);
+        FirstLength_ = std::exchange(other.FirstLength_, -1);
+        SameLengths_ = std::exchange(other.SameLengths_, true);
+        return *this;
+    }
+
     // Inline: an import composes every value of every record here.
     void BeginRecord(char lineStatus = ' ') {
         RecordStart_ = Used_;

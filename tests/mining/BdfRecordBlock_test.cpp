@@ -106,4 +106,23 @@ TEST(BdfRecordBlock, SizedRecordsEncodeAsValueByValue) {
     }
 }
 
+// The writer and the import hand blocks on by moving them: the block moved from must be an
+// empty block that grows again, not one that believes it still has its room.
+TEST(BdfRecordBlock, ABlockMovedFromComposesAgain) {
+    BdfRecordBlock first;
+    first.BeginRecord('D');
+    PutValues(first, 1);
+    first.EndRecord();
+    BdfRecordBlock second = std::move(first);
+    EXPECT_EQ(second.Records(), 1);
+
+    first.BeginRecord('D');
+    PutValues(first, 2);
+    first.EndRecord();
+    const Expected e = ExpectedRecord(2);
+    const auto bytes = first.Bytes();
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), e.Bytes);
+    EXPECT_EQ(first.Records(), 1);
+}
+
 }  // namespace
