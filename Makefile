@@ -3,14 +3,22 @@ JOBS ?= 2
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps build test test-normal test-sanitize run fuzz bench install format clean
+.PHONY: deps configure build build-programs test test-normal test-sanitize run fuzz bench install format clean
 
 deps:
 	bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=Release -DKOLVANE_WERROR=ON
+
+build: configure
 	cmake --build build -j $(JOBS)
+
+# Only what the demo runs: the programs and kvmine, not the tests and benchmarks.
+PROGRAMS := Kolvane KvBuilder KvProfile KvViewer Setup kvmine
+
+build-programs: configure
+	cmake --build build -j $(JOBS) --target $(PROGRAMS)
 
 test-normal: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
@@ -28,7 +36,7 @@ test: test-normal test-sanitize
 
 # With a display, Kolvane on the demo data; without one (CI), the headless road into demo-out/.
 # The offscreen default above is for the tests: a window is meant to be seen here.
-run: build
+run: build-programs
 	$(if $(filter file,$(origin QT_QPA_PLATFORM)),env -u QT_QPA_PLATFORM) bash scripts/run.sh build
 
 fuzz: deps
