@@ -1,11 +1,17 @@
 #include "classlib/visual/VisFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <random>
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
+#include "classlib/base/Crc32.h"
+#include "classlib/base/ReplacingFile.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/kohonen/Layer.h"
@@ -47,7 +53,55 @@ void RepairSegmentNumbers(Layer& map, int cells, int segments) {
     }
 }
 
+std::uint32_t LoadUint32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+bool EndsInCheck(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= std::size_t(VIS_CHECK_SIZE) &&
+           std::memcmp(bytes.data() + bytes.size() - 8, VIS_CHECK_SIGNATURE, 8) == 0;
+}
+
+// The bytes before the check block when the check holds, with the map's identity; an empty
+// span with a log line when it does not. A file without a check block is all body.
+std::optional<std::span<const std::uint8_t>> CheckedBody(std::span<const std::uint8_t> bytes,
+                                                         std::string& mapId) {
+    mapId.clear();
+    if (!EndsInCheck(bytes))
+        return bytes;
+    const std::size_t body = bytes.size() - VIS_CHECK_SIZE;
+    const std::uint8_t* check = bytes.data() + body;
+    const std::uint32_t stored = LoadUint32(check + VIS_MAP_ID_SIZE + 4);
+    const std::uint32_t computed = Crc32(bytes.first(body + VIS_MAP_ID_SIZE + 4));
+    if (stored != computed) {
+        LogF("VisFile::Read() - Check failed: stored %08x, computed %08x\n", stored, computed);
+        return std::nullopt;
+    }
+    const std::int32_t version = std::int32_t(LoadUint32(check + VIS_MAP_ID_SIZE));
+    if (version != 1) {
+        LogF("VisFile::Read() - Check block version %d not known\n", version);
+        return std::nullopt;
+    }
+    const char* id = reinterpret_cast<const char*>(check);
+    mapId.assign(id, strnlen(id, VIS_MAP_ID_SIZE));
+    return bytes.first(body);
+}
+
 }  // namespace
+
+std::string VisFile::NewMapId() {
+    static std::mutex mutex;
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::uint64_t word;
+    {
+        std::lock_guard lock(mutex);
+        word = generator();
+    }
+    char text[VIS_MAP_ID_SIZE + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(word));
+    return text;
+}
 
 void VisFile::Reset() {
     // The segmentation goes first: it borrows the network's layer and the study.
@@ -61,6 +115,7 @@ void VisFile::Reset() {
     MiningNames.clear();
     MiningIndexes.clear();
     MiningFilePath.clear();
+    MapId.clear();
     LeadWord = WordA = WordB = SegmentCount = 0;
 }
 
@@ -81,8 +136,13 @@ int VisFile::Read(const std::string& path) {
     return ReadBytes(bytes, path);
 }
 
-int VisFile::ReadBytes(std::span<const std::uint8_t> bytes, const std::string& path) {
+int VisFile::ReadBytes(std::span<const std::uint8_t> file, const std::string& path) {
     Reset();
+    std::string mapId;
+    const auto body = CheckedBody(file, mapId);
+    if (!body)
+        return OpenError(*this, path);
+    const std::span<const std::uint8_t> bytes = *body;
     ByteReader in(bytes);
     std::string signature;
     in.ReadInt32(LeadWord);
@@ -149,11 +209,30 @@ int VisFile::ReadBytes(std::span<const std::uint8_t> bytes, const std::string& p
     if (Errors->ReadErrorFile(in) != 0) {
         WriteLog("VisMain, OpenFile - Error return on reading error file\n");
         Errors = std::make_unique<DispError>();
+    } else if (bytes.size() == file.size() && in.Remaining() == std::uint64_t(VIS_CHECK_SIZE)) {
+        // Just the room of a check block whose signature is damaged: no longer to be trusted.
+        WriteLog("VisFile::Read() - The check block is damaged\n");
+        return OpenError(*this, path);
     }
+    MapId = mapId;
     return 0;
 }
 
-void VisFile::WriteBytes(ByteWriter& out) const {
+void VisFile::WriteBytes(ByteWriter& file) const {
+    ByteWriter out;
+    WriteBody(out);
+    // The check block: identity, version, then the CRC of all before it, then the signature.
+    char id[VIS_MAP_ID_SIZE] = {};
+    std::memcpy(id, MapId.data(), std::min(MapId.size(), sizeof id));
+    out.WriteBytes(id, sizeof id);
+    out.WriteInt32(1);
+    const std::uint32_t crc = Crc32(out.Bytes());
+    out.WriteInt32(static_cast<std::int32_t>(crc));
+    out.WriteBytes(VIS_CHECK_SIGNATURE, 8);
+    file.WriteBytes(out.Buffer().data(), out.Buffer().size());
+}
+
+void VisFile::WriteBody(ByteWriter& out) const {
     out.WriteInt32(LeadWord);
     out.WriteBytes(VIS_SIGNATURE, VIS_SIGNATURE_SIZE);
     out.WriteInt32(WordA);
@@ -184,19 +263,13 @@ void VisFile::WriteBytes(ByteWriter& out) const {
 int VisFile::Write(const std::string& path) const {
     ByteWriter out;
     WriteBytes(out);
-    // Written beside the target and renamed over it, so a failed save never leaves half a file.
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        LogF("VisFile::Write() - Unable to open %s: %s\n", temporary.c_str(), std::strerror(errno));
-        return -1;
-    }
+    // Written where no one else can name it and put in place when whole, so a failed or killed
+    // save never leaves half a file, nor two saves one mixed file.
+    ReplacingFile target(path);
     const std::string& buffer = out.Buffer();
-    const bool written = std::fwrite(buffer.data(), 1, buffer.size(), f) == buffer.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        LogF("VisFile::Write() - Unable to write %s\n", path.c_str());
-        std::remove(temporary.c_str());
+    if (!target.Reserved() || target.Write(buffer.data(), buffer.size()) != 0 ||
+        target.Commit() != 0) {
+        LogF("VisFile::Write() - Unable to write %s: %s\n", path.c_str(), target.Error().c_str());
         return -1;
     }
     return 0;
