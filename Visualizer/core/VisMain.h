@@ -6,6 +6,7 @@
 
 #include "classlib/base/JobRunner.h"
 #include "classlib/base/LaunchProtocol.h"
+#include "classlib/visual/SegmentFile.h"
 #include "classlib/visual/SegmentationSweep.h"
 #include "classlib/visual/VisFile.h"
 
@@ -117,6 +118,8 @@ class VisMain {
     void SaveSegment();
     std::string ResolveMiningFile() const;
     void WriteSegment(long segment);
+    // Tells the user why the mining file and the map cannot make a segment file together.
+    void RefusePair(SegmentFile::Outcome why);
     void Help();
 
     VisView& View_;

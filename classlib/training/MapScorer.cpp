@@ -126,7 +126,7 @@ TrainingResult MapScorer::Run(VisFile& vis, BdfFile& file, const Settings& setti
     if (file.Rewind() != 0)
         return failed("cannot be read");
     ClusterColumnWriter writer(file);
-    if (writer.Open() != 0)
+    if (writer.Open() != 0 || ClusterColumnWriter::BeginRewrite(file) != 0)
         return failed("a record could not be rewritten");
     std::unique_ptr<Listing> listing;
     if (!settings.CsvFile.empty()) {
@@ -188,6 +188,8 @@ TrainingResult MapScorer::Run(VisFile& vis, BdfFile& file, const Settings& setti
     }
     if (summary.Records > 0)
         summary.QuantizationError = distanceSum / summary.Records;
+    if (ClusterColumnWriter::TieToMap(file, vis.MapId) != 0)
+        return failed("options and profile could not be written back (details in the log)");
     if (listing && !listing->Commit())
         return TrainingResult::Failed(settings.CsvFile, "cannot be written");
     if (progress)

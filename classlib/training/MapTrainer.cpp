@@ -225,7 +225,7 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
     if (File_.Rewind() != 0)
         return MiningFileFailed("cannot be read again");
     ClusterColumnWriter writer(File_);
-    if (writer.Open() != 0)
+    if (writer.Open() != 0 || ClusterColumnWriter::BeginRewrite(File_) != 0)
         return MiningFileFailed("a record could not be rewritten");
 
     const int inputs = static_cast<int>(Mining_.size());
@@ -267,6 +267,12 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
     }
     if (seen != Summary_.Records)
         return MiningFileFailed("changed or could not be read while training");
+    // The column is named after the map before the map is written: a run that stops between
+    // the two leaves a pair that names two maps, which export refuses.
+    MapId_ = VisFile::NewMapId();
+    if (ClusterColumnWriter::TieToMap(File_, MapId_) != 0)
+        return MiningFileFailed(
+            "options and profile could not be written back (details in the log)");
     Summary_.QuantizationError = distanceSum / double(seen);
     Summary_.TopographicError = double(topographic) / double(seen);
     BaseStudy_ = study.Finish(*Map_, Settings_.Side, Summary_.Deleted);
@@ -282,6 +288,7 @@ TrainingResult MapTrainer::Assemble(VisFile& vis, Progress* progress) {
     vis.WordA = Settings_.Epochs;
     vis.WordB = static_cast<std::int32_t>(Summary_.Steps);
     vis.MiningFilePath = File_.FileName();
+    vis.MapId = MapId_;
     vis.MiningNames.clear();
     for (int v : Mining_)
         vis.MiningNames.push_back(profile.GetName(v));
