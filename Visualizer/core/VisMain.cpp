@@ -95,24 +95,11 @@ std::string VisMain::Start(std::string_view commandLine) {
 }
 
 bool VisMain::ReadCommandLine(std::string_view commandLine) {
+    // Paths of any length: the programs hand them on whole.
     std::string token;
     std::size_t pos = 0;
-    // A word too long for the reader would end the process inside it: refused here, whole.
-    const auto next = [&](std::string& out) {
-        const std::string_view rest = commandLine.substr(pos);
-        const std::size_t open = rest.find('"');
-        if (open != std::string_view::npos) {
-            const std::size_t close = rest.find('"', open + 1);
-            const std::size_t end = close == std::string_view::npos ? rest.size() : close;
-            if (end - open - 1 > COMMAND_WORD_CAPACITY)
-                return false;
-        }
-        pos += GetQuotedToken(rest, out, COMMAND_WORD_CAPACITY + 1);
-        return true;
-    };
     for (;;) {
-        if (!next(token))
-            break;
+        pos += GetQuotedToken(commandLine.substr(pos), token, LAUNCH_PATH_CAPACITY);
         if (token.empty())
             return true;
         std::string* value = token == "RETURN_NAME"    ? &Request_.ReturnName
@@ -122,18 +109,10 @@ bool VisMain::ReadCommandLine(std::string_view commandLine) {
             continue;
         Request_.Recognised = true;
         std::string word;
-        if (!next(word))
-            break;
+        pos += GetQuotedToken(commandLine.substr(pos), word, LAUNCH_PATH_CAPACITY);
         if (!word.empty())
             *value = word;
     }
-    Request_ = LaunchRequest();
-    Request_.Recognised = true;
-    Messages().ShowMessage(
-        "A word of the command line is longer than 400 characters; it is "
-        "ignored.",
-        "Note");
-    return false;
 }
 
 // ---- Opening a file ----

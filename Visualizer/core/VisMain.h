@@ -43,8 +43,6 @@ class VisMain {
     static constexpr int COMMAND_SUGGEST_DONE = 1029;
 
     static constexpr int MAX_SEGMENTS = 40;
-    // Command-line words longer than this are refused.
-    static constexpr std::size_t COMMAND_WORD_CAPACITY = 400;
     static constexpr const char* TITLE = "Visualize Network";
     static constexpr const char* HELP_PAGE = "VisualizerHome.htm";
     static constexpr const char* NO_FILE = "No Visualization File Has Been Opened";

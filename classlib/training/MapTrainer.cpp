@@ -89,6 +89,12 @@ TrainingResult MapTrainer::Validate() {
             return MiningFileFailed("mining variable \"" + profile.GetName(v) +
                                     "\" is not numeric");
     }
+    // The map names its mining file; a path the .bvf cannot hold would make a map no one can
+    // read again.
+    if (File_.FileName().size() > std::size_t(VIS_MAX_PATH_LENGTH)) {
+        return MiningFileFailed("its path is longer than a visualization file can name (" +
+                                std::to_string(VIS_MAX_PATH_LENGTH) + " characters)");
+    }
     const int side = Settings_.Side;
     if (side < MIN_SIDE || side > MAX_SIDE) {
         return VisFileFailed("the map side must lie between " + std::to_string(MIN_SIDE) + " and " +
@@ -269,7 +275,7 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
         return MiningFileFailed("changed or could not be read while training");
     // The column is named after the map before the map is written: a run that stops between
     // the two leaves a pair that names two maps, which export refuses.
-    MapId_ = VisFile::NewMapId();
+    MapId_ = VisFile::MapIdOf(*Net_);
     if (ClusterColumnWriter::TieToMap(File_, MapId_) != 0)
         return MiningFileFailed(
             "options and profile could not be written back (details in the log)");

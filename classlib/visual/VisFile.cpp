@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <optional>
-#include <random>
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
 #include "classlib/base/Crc32.h"
+#include "classlib/base/Fatal.h"
+#include "classlib/base/FatalThrows.h"
 #include "classlib/base/ReplacingFile.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
@@ -63,8 +63,8 @@ bool EndsInCheck(std::span<const std::uint8_t> bytes) {
            std::memcmp(bytes.data() + bytes.size() - 8, VIS_CHECK_SIGNATURE, 8) == 0;
 }
 
-// The bytes before the check block when the check holds, with the map's identity; an empty
-// span with a log line when it does not. A file without a check block is all body.
+// The bytes before the check block when the check holds, with the map's identity; nothing, after
+// a log line, when it does not. A file without a check block (an older one) is all body.
 std::optional<std::span<const std::uint8_t>> CheckedBody(std::span<const std::uint8_t> bytes,
                                                          std::string& mapId) {
     mapId.clear();
@@ -90,16 +90,17 @@ std::optional<std::span<const std::uint8_t>> CheckedBody(std::span<const std::ui
 
 }  // namespace
 
-std::string VisFile::NewMapId() {
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::uint64_t word;
-    {
-        std::lock_guard lock(mutex);
-        word = generator();
+std::string VisFile::MapIdOf(const Network& net) {
+    ByteWriter bytes;
+    net.Serialize(bytes);
+    // FNV-1a, 64 bits: the identity tells maps apart, it guards nothing.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::uint8_t b : bytes.Bytes()) {
+        hash ^= b;
+        hash *= 0x100000001b3ull;
     }
     char text[VIS_MAP_ID_SIZE + 1];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(word));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
 }
 
@@ -137,6 +138,17 @@ int VisFile::Read(const std::string& path) {
 }
 
 int VisFile::ReadBytes(std::span<const std::uint8_t> file, const std::string& path) {
+    // A block the format calls fatal is a damaged file like any other: the viewer says so and
+    // stays open.
+    try {
+        FatalThrows damageIsAnError;
+        return ReadChecked(file, path);
+    } catch (const FatalError&) {
+        return OpenError(*this, path);
+    }
+}
+
+int VisFile::ReadChecked(std::span<const std::uint8_t> file, const std::string& path) {
     Reset();
     std::string mapId;
     const auto body = CheckedBody(file, mapId);

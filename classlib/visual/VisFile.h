@@ -58,8 +58,9 @@ struct VisFile {
     // Reads the whole file in place of what was held. 0; or -1 after the message
     // "Error opening file: %s" (titled "Note:") when the file cannot be opened, its signature
     // or its check is wrong, or a header field, the profile, the study, the network or the
-    // cluster block is refused; the structure is empty then. A refused error history is logged and
-    // replaced by an empty one. Block signatures the format calls fatal end the process.
+    // cluster block is refused (a block the format calls fatal included: the process stays);
+    // the structure is empty then. A refused error history is logged and replaced by an empty
+    // one.
     int Read(const std::string& path);
     // The same over bytes in memory; path names the file in the message.
     int ReadBytes(std::span<const std::uint8_t> bytes, const std::string& path);
@@ -69,9 +70,12 @@ struct VisFile {
     int Write(const std::string& path) const;
     // The file's bytes, check block included. Needs a file read (or built) completely.
     void WriteBytes(ByteWriter& out) const;
-    // A fresh identity for a newly trained map.
-    static std::string NewMapId();
+    // The identity of a newly trained map: drawn from its network (weights and layout), so
+    // that training again to the same map gives the same files, and a map trained otherwise
+    // another identity.
+    static std::string MapIdOf(const Network& net);
 
   private:
+    int ReadChecked(std::span<const std::uint8_t> file, const std::string& path);
     void WriteBody(ByteWriter& out) const;
 };
