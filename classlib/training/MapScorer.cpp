@@ -126,7 +126,7 @@ TrainingResult MapScorer::Run(VisFile& vis, BdfFile& file, const Settings& setti
     if (file.Rewind() != 0)
         return failed("cannot be read");
     ClusterColumnWriter writer(file);
-    if (writer.Open() != 0 || ClusterColumnWriter::BeginRewrite(file) != 0)
+    if (writer.Open() != 0)
         return failed("a record could not be rewritten");
     std::unique_ptr<Listing> listing;
     if (!settings.CsvFile.empty()) {
@@ -135,6 +135,8 @@ TrainingResult MapScorer::Run(VisFile& vis, BdfFile& file, const Settings& setti
             return TrainingResult::Failed(settings.CsvFile, "cannot be written");
         listing->Header();
     }
+    if (ClusterColumnWriter::BeginRewrite(file) != 0)
+        return failed("a record could not be rewritten");
     if (progress) {
         progress->SetTitle("Scoring records");
         progress->SetItemLabel("Records");

@@ -63,13 +63,31 @@ bool EndsInCheck(std::span<const std::uint8_t> bytes) {
            std::memcmp(bytes.data() + bytes.size() - 8, VIS_CHECK_SIGNATURE, 8) == 0;
 }
 
+// A check block whose signature took a damaged byte or two: the file can no longer be trusted.
+// The last bytes of an older file (an error value) do not come this close by chance.
+bool NearlyEndsInCheck(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < std::size_t(VIS_CHECK_SIZE))
+        return false;
+    int same = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (bytes[bytes.size() - 8 + i] == std::uint8_t(VIS_CHECK_SIGNATURE[i]))
+            ++same;
+    }
+    return same >= 6;
+}
+
 // The bytes before the check block when the check holds, with the map's identity; nothing, after
 // a log line, when it does not. A file without a check block (an older one) is all body.
 std::optional<std::span<const std::uint8_t>> CheckedBody(std::span<const std::uint8_t> bytes,
                                                          std::string& mapId) {
     mapId.clear();
-    if (!EndsInCheck(bytes))
+    if (!EndsInCheck(bytes)) {
+        if (NearlyEndsInCheck(bytes)) {
+            WriteLog("VisFile::Read() - The check block is damaged\n");
+            return std::nullopt;
+        }
         return bytes;
+    }
     const std::size_t body = bytes.size() - VIS_CHECK_SIZE;
     const std::uint8_t* check = bytes.data() + body;
     const std::uint32_t stored = LoadUint32(check + VIS_MAP_ID_SIZE + 4);
@@ -221,10 +239,6 @@ int VisFile::ReadChecked(std::span<const std::uint8_t> file, const std::string& 
     if (Errors->ReadErrorFile(in) != 0) {
         WriteLog("VisMain, OpenFile - Error return on reading error file\n");
         Errors = std::make_unique<DispError>();
-    } else if (bytes.size() == file.size() && in.Remaining() == std::uint64_t(VIS_CHECK_SIZE)) {
-        // Just the room of a check block whose signature is damaged: no longer to be trusted.
-        WriteLog("VisFile::Read() - The check block is damaged\n");
-        return OpenError(*this, path);
     }
     MapId = mapId;
     return 0;
