@@ -495,6 +495,14 @@ void BdfFile::TellUpdated() {
 }
 
 int BdfFile::WriteBack() {
+    return WriteTrailer(true);
+}
+
+int BdfFile::WriteOptionBlock() {
+    return WriteTrailer(false);
+}
+
+int BdfFile::WriteTrailer(bool withProfile) {
     CloseStream();
     if (!Profile_) {
         WriteLog("BdfFile::GetProfile()  Error: Returned NULL Pointer\n");
@@ -520,7 +528,10 @@ int BdfFile::WriteBack() {
         return -1;
     }
     ByteWriter writer;
-    WriteProfile(writer);
+    if (withProfile)
+        WriteProfile(writer);
+    else
+        WriteOptions(writer);
     const bool written = WriteAt(fd, writer.Buffer().data(), std::int64_t(writer.Buffer().size()),
                                  4 + std::int64_t(dataLength));
     if (::close(fd) != 0 || !written) {

@@ -117,6 +117,9 @@ class BdfFile : public Options {
     int UpdateProfile();
     // UpdateProfile without the message, for updates that end with a message of their own.
     int WriteBack();
+    // The option block alone written back in place (the profile block behind it stays byte for
+    // byte), under the update lock and without a message. 0, or -1 as UpdateProfile.
+    int WriteOptionBlock();
     // The message UpdateProfile ends with.
     static void TellUpdated();
 
@@ -216,6 +219,7 @@ class BdfFile : public Options {
         return std::bit_cast<double>(u);
     }
     bool FetchRecord(std::int64_t offset);
+    int WriteTrailer(bool withProfile);
     // The descriptor RewriteLine writes through, opened at its first use; -1 with a log line.
     int WritableFd();
     // Reads the buffer full from offset on, never past the data. False when not even one

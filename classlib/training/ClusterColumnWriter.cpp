@@ -98,7 +98,9 @@ int ClusterColumnWriter::TieToMap(BdfFile& file, const std::string& mapId) {
     } else if (file.SetOption(BDF_CLUSTER_MAP_OPTION, 0, mapId) != 0) {
         return -1;
     }
-    if (file.WriteBack() != 0)
+    // The options alone: the profile block stays as it was (writing it again would turn its
+    // category lists round).
+    if (file.WriteOptionBlock() != 0)
         return -1;
     return file.SetUpdateMark(BDF_MARK_NONE);
 }

@@ -275,7 +275,7 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
         return MiningFileFailed("changed or could not be read while training");
     // The column is named after the map before the map is written: a run that stops between
     // the two leaves a pair that names two maps, which export refuses.
-    MapId_ = VisFile::MapIdOf(*Net_);
+    MapId_ = VisFile::MapIdOf(*Map_);
     if (ClusterColumnWriter::TieToMap(File_, MapId_) != 0)
         return MiningFileFailed(
             "options and profile could not be written back (details in the log)");

@@ -1,6 +1,7 @@
 #include "classlib/visual/VisFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,14 +109,22 @@ std::optional<std::span<const std::uint8_t>> CheckedBody(std::span<const std::ui
 
 }  // namespace
 
-std::string VisFile::MapIdOf(const Network& net) {
-    ByteWriter bytes;
-    net.Serialize(bytes);
-    // FNV-1a, 64 bits: the identity tells maps apart, it guards nothing.
+std::string VisFile::MapIdOf(const Layer& map) {
+    // FNV-1a, 64 bits, over the cells' weights: the identity tells maps apart, it guards
+    // nothing.
     std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::uint8_t b : bytes.Bytes()) {
-        hash ^= b;
-        hash *= 0x100000001b3ull;
+    const auto add = [&hash](std::uint64_t word) {
+        for (int b = 0; b < 8; ++b) {
+            hash ^= (word >> (8 * b)) & 0xFF;
+            hash *= 0x100000001b3ull;
+        }
+    };
+    add(std::uint64_t(map.GetNeuronCount()));
+    for (int n = 0; n < map.GetNeuronCount(); ++n) {
+        const Neuron& cell = *map.GetNeuron(n);
+        add(std::uint64_t(cell.GetInputCount()));
+        for (int i = 0; i < cell.GetInputCount(); ++i)
+            add(std::bit_cast<std::uint64_t>(cell.GetWeight(i)));
     }
     char text[VIS_MAP_ID_SIZE + 1];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));

@@ -70,10 +70,9 @@ struct VisFile {
     int Write(const std::string& path) const;
     // The file's bytes, check block included. Needs a file read (or built) completely.
     void WriteBytes(ByteWriter& out) const;
-    // The identity of a newly trained map: drawn from its network (weights and layout), so
-    // that training again to the same map gives the same files, and a map trained otherwise
-    // another identity.
-    static std::string MapIdOf(const Network& net);
+    // The identity of a newly trained map: drawn from its cells' weights, so that training
+    // again to the same map gives the same files, and a map trained otherwise another identity.
+    static std::string MapIdOf(const Layer& map);
 
   private:
     int ReadChecked(std::span<const std::uint8_t> file, const std::string& path);
