@@ -9,6 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev
+  strace
 )
 
 if dpkg -s "${PKGS[@]}" >/dev/null 2>&1; then

@@ -77,16 +77,16 @@ void ProView::ReadCommandLine(std::string_view commandLine) {
     std::string token;
     std::size_t pos = 0;
     for (;;) {
-        pos += GetQuotedToken(commandLine.substr(pos), token, LAUNCH_TOKEN_CAPACITY);
+        pos += GetQuotedToken(commandLine.substr(pos), token, LAUNCH_PATH_CAPACITY);
         if (token.empty())
             return;
         if (token == "RETURN_NAME") {
             Request_.Recognised = true;
             pos +=
-                GetQuotedToken(commandLine.substr(pos), Request_.ReturnName, LAUNCH_TOKEN_CAPACITY);
+                GetQuotedToken(commandLine.substr(pos), Request_.ReturnName, LAUNCH_PATH_CAPACITY);
         } else if (token == "CURRENT_FILE") {
             Request_.Recognised = true;
-            GetQuotedToken(commandLine.substr(pos), Request_.CurrentFile, LAUNCH_TOKEN_CAPACITY);
+            GetQuotedToken(commandLine.substr(pos), Request_.CurrentFile, LAUNCH_PATH_CAPACITY);
             return;
         } else if (token == "DEBUG") {
             Request_.Recognised = true;
@@ -147,7 +147,19 @@ int ProView::OpenFile(const std::string& name) {
     RefreshVariableList();
     ProfileLoaded_ = true;
     LoadScreen();
+    OfferRescanOfInterruptedUpdate();
     return 1;
+}
+
+// A file whose last filter was interrupted holds records marked by two sets of filters and a
+// profile of neither; the statistics shown are not to be trusted until the filter runs again.
+void ProView::OfferRescanOfInterruptedUpdate() {
+    if (!File_ || File_->GetUpdateMark() != BDF_MARK_FILTERING)
+        return;
+    const std::string question =
+        std::string("File: ") + CurrentFile_ + ": " + BDF_INTERRUPTED_MESSAGE + ".\nRescan it now?";
+    if (Messages().Ask(question, "Query:", AskButtons::YesNo) == Answer::Yes)
+        Rescan();
 }
 
 void ProView::InitVars() {

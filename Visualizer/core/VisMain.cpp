@@ -11,7 +11,6 @@
 #include "classlib/base/ColorTables.h"
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/DiagnosticLog.h"
-#include "classlib/base/Fatal.h"
 #include "classlib/base/FileChooser.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
@@ -96,24 +95,11 @@ std::string VisMain::Start(std::string_view commandLine) {
 }
 
 bool VisMain::ReadCommandLine(std::string_view commandLine) {
+    // Paths of any length: the programs hand them on whole.
     std::string token;
     std::size_t pos = 0;
-    // A word too long for the reader would end the process inside it: refused here, whole.
-    const auto next = [&](std::string& out) {
-        const std::string_view rest = commandLine.substr(pos);
-        const std::size_t open = rest.find('"');
-        if (open != std::string_view::npos) {
-            const std::size_t close = rest.find('"', open + 1);
-            const std::size_t end = close == std::string_view::npos ? rest.size() : close;
-            if (end - open - 1 > COMMAND_WORD_CAPACITY)
-                return false;
-        }
-        pos += GetQuotedToken(rest, out, COMMAND_WORD_CAPACITY + 1);
-        return true;
-    };
     for (;;) {
-        if (!next(token))
-            break;
+        pos += GetQuotedToken(commandLine.substr(pos), token, LAUNCH_PATH_CAPACITY);
         if (token.empty())
             return true;
         std::string* value = token == "RETURN_NAME"    ? &Request_.ReturnName
@@ -123,18 +109,10 @@ bool VisMain::ReadCommandLine(std::string_view commandLine) {
             continue;
         Request_.Recognised = true;
         std::string word;
-        if (!next(word))
-            break;
+        pos += GetQuotedToken(commandLine.substr(pos), word, LAUNCH_PATH_CAPACITY);
         if (!word.empty())
             *value = word;
     }
-    Request_ = LaunchRequest();
-    Request_.Recognised = true;
-    Messages().ShowMessage(
-        "A word of the command line is longer than 400 characters; it is "
-        "ignored.",
-        "Note");
-    return false;
 }
 
 // ---- Opening a file ----
@@ -428,15 +406,12 @@ void VisMain::SaveSegment() {
         BdfFile file(path);
         const int opened = file.Open();
         if (opened == 0) {
-            if (SegmentWriter::SameMiningFile(*file.GetProfile(), *File_.TheProfile)) {
-                View_.ShowSegmentOutDialog();
-            } else {
-                Messages().ShowMessage("File: " + File_.MiningFilePath +
-                                           " is not the Mining File that was used to create "
-                                           "this visualization",
-                                       "Note");
-            }
+            const SegmentFile::Outcome pair = SegmentFile::CheckPair(file, File_);
             file.Close();
+            if (pair == SegmentFile::Outcome::Saved)
+                View_.ShowSegmentOutDialog();
+            else
+                RefusePair(pair);
             return;
         }
         const std::string question =
@@ -477,34 +452,52 @@ void VisMain::WriteSegment(long segment) {
         file.Close();
         return;
     }
-    std::FILE* out = std::fopen(output.c_str(), "w");
-    if (!out) {
-        Messages().ShowMessage("Unable to open file: " + output, "Note");
-        file.Close();
-        return;
-    }
-    const SegmentWriter::Result written =
-        SegmentWriter::Write(file, *File_.Kohonen, File_.Side * File_.Side, int(segment),
-                             SegmentWriter::Layout::Columns, out, nullptr);
-    const bool failed =
-        std::fclose(out) != 0 || written.Status == SegmentWriter::Outcome::WriteFailed;
+    // Written under a name of its own and put in place when complete, as every file is.
+    const SegmentFile::Result saved = SegmentFile::Save(
+        file, File_, int(segment), SegmentWriter::Layout::Columns, output, nullptr);
     file.Close();
-    switch (written.Status) {
-        case SegmentWriter::Outcome::NotProcessed:
-            Messages().ShowMessage("The source YDF file has not been processed", "Note:");
-            return;
-        case SegmentWriter::Outcome::OutsideMap:
-            // The map has no such cell: the records belong to another map.
-            Fatal(1, "VisMain:SaveSegmentComplete() - Null NeuronPtr. ClusterID: " +
-                         std::to_string(written.ClusterId) + "\n");
-        default:
+    switch (saved.Status) {
+        case SegmentFile::Outcome::Saved:
             break;
+        case SegmentFile::Outcome::OtherMiningFile:
+        case SegmentFile::Outcome::Interrupted:
+        case SegmentFile::Outcome::ColumnInterrupted:
+        case SegmentFile::Outcome::OtherMap:
+            RefusePair(saved.Status);
+            return;
+        case SegmentFile::Outcome::NotReserved:
+        case SegmentFile::Outcome::NotOpened:
+            Messages().ShowMessage("Unable to open file: " + output, "Note");
+            return;
+        case SegmentFile::Outcome::NotWritten:
+        case SegmentFile::Outcome::NotCommitted:
+            Messages().ShowMessage("Unable to write file: " + output, "Note");
+            return;
+        case SegmentFile::Outcome::Stopped:
+            if (saved.Writer.Status == SegmentWriter::Outcome::NotProcessed) {
+                Messages().ShowMessage("The source YDF file has not been processed", "Note:");
+            } else if (saved.Writer.Status == SegmentWriter::Outcome::OutsideMap) {
+                // The map has no such cell: the records belong to another map. Told, and the
+                // viewer stays.
+                LogF("VisMain:SaveSegmentComplete() - Null NeuronPtr. ClusterID: %d\n",
+                     saved.Writer.ClusterId);
+                RefusePair(SegmentFile::Outcome::OtherMap);
+            }
+            return;
     }
-    if (failed) {
-        Messages().ShowMessage("Unable to write file: " + output, "Note");
+    Messages().ShowMessage(std::to_string(saved.Writer.Written) + " records written", "Note");
+}
+
+void VisMain::RefusePair(SegmentFile::Outcome why) {
+    if (why == SegmentFile::Outcome::OtherMiningFile) {
+        Messages().ShowMessage("File: " + File_.MiningFilePath +
+                                   " is not the Mining File that was used to create "
+                                   "this visualization",
+                               "Note");
         return;
     }
-    Messages().ShowMessage(std::to_string(written.Written) + " records written", "Note");
+    Messages().ShowMessage("File: " + File_.MiningFilePath + ": " + SegmentFile::PairProblem(why),
+                           "Note");
 }
 
 // ---- Help and leaving ----

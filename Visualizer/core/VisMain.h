@@ -6,6 +6,7 @@
 
 #include "classlib/base/JobRunner.h"
 #include "classlib/base/LaunchProtocol.h"
+#include "classlib/visual/SegmentFile.h"
 #include "classlib/visual/SegmentationSweep.h"
 #include "classlib/visual/VisFile.h"
 
@@ -42,8 +43,6 @@ class VisMain {
     static constexpr int COMMAND_SUGGEST_DONE = 1029;
 
     static constexpr int MAX_SEGMENTS = 40;
-    // Command-line words longer than this are refused.
-    static constexpr std::size_t COMMAND_WORD_CAPACITY = 400;
     static constexpr const char* TITLE = "Visualize Network";
     static constexpr const char* HELP_PAGE = "VisualizerHome.htm";
     static constexpr const char* NO_FILE = "No Visualization File Has Been Opened";
@@ -117,6 +116,8 @@ class VisMain {
     void SaveSegment();
     std::string ResolveMiningFile() const;
     void WriteSegment(long segment);
+    // Tells the user why the mining file and the map cannot make a segment file together.
+    void RefusePair(SegmentFile::Outcome why);
     void Help();
 
     VisView& View_;

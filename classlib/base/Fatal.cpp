@@ -4,9 +4,12 @@
 #include <cstdlib>
 
 #include "classlib/base/DiagnosticLog.h"
+#include "classlib/base/FatalThrows.h"
 
 void Fatal(int code, std::string_view line) {
     WriteLog(line);
+    if (FatalThrows::Active())
+        throw FatalError(code, std::string(line));
 #ifdef KOLVANE_FATAL_THROWS
     throw FatalError(code, std::string(line));
 #else

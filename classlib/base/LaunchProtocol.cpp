@@ -44,15 +44,15 @@ LaunchRequest ReadLaunchCommandLine(std::string_view commandLine, bool acceptDeb
     std::string token;
     std::size_t pos = 0;
     while (pos < commandLine.size()) {
-        pos += GetQuotedToken(commandLine.substr(pos), token, LAUNCH_TOKEN_CAPACITY);
+        pos += GetQuotedToken(commandLine.substr(pos), token, LAUNCH_PATH_CAPACITY);
         if (token == "RETURN_NAME") {
             request.Recognised = true;
             pos +=
-                GetQuotedToken(commandLine.substr(pos), request.ReturnName, LAUNCH_TOKEN_CAPACITY);
+                GetQuotedToken(commandLine.substr(pos), request.ReturnName, LAUNCH_PATH_CAPACITY);
         } else if (token == "CURRENT_FILE") {
             request.Recognised = true;
             pos +=
-                GetQuotedToken(commandLine.substr(pos), request.CurrentFile, LAUNCH_TOKEN_CAPACITY);
+                GetQuotedToken(commandLine.substr(pos), request.CurrentFile, LAUNCH_PATH_CAPACITY);
         } else if (token == "DEBUG" && acceptDebug) {
             request.Recognised = true;
             request.Debug = true;

@@ -9,11 +9,13 @@
 // and arguments written in double quotes, keyword then value: "RETURN_NAME" (the program to
 // start again on leaving) and "CURRENT_FILE" (the mining file to work on). Each argument is
 // one argv element that carries its own quotes; the receiver joins its argv with blanks into
-// one command line and reads it with GetQuotedToken (capacity LAUNCH_TOKEN_CAPACITY). A path
+// one command line and reads it with GetQuotedToken (capacity LAUNCH_PATH_CAPACITY). A path
 // handed over by a desktop file association arrives unquoted, so it reaches the receiver as
 // the whole command line.
 
 constexpr std::size_t LAUNCH_TOKEN_CAPACITY = 300;
+// The protocol's tokens are paths, which the programs hand on whatever their length.
+constexpr std::size_t LAUNCH_PATH_CAPACITY = std::string_view::npos;
 
 // Program file names below the base directory.
 inline constexpr const char* CONTROL_CENTER_PROGRAM = "Kolvane";
@@ -42,8 +44,7 @@ struct LaunchRequest {
 };
 
 // Reads keyword/value pairs; unknown tokens are skipped. "DEBUG" (no value) is accepted only
-// with acceptDebug (the builder and the explorer). A token of LAUNCH_TOKEN_CAPACITY
-// characters or more ends the process (exit 11), as GetQuotedToken does.
+// with acceptDebug (the builder and the explorer). Tokens may be of any length.
 LaunchRequest ReadLaunchCommandLine(std::string_view commandLine, bool acceptDebug);
 
 // The file to open at start: the request's CurrentFile, or, when no keyword was recognised,

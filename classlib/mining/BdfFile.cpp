@@ -106,6 +106,9 @@ void BdfFile::CloseStream() {
     if (Fd_ >= 0)
         ::close(Fd_);
     Fd_ = -1;
+    if (WriteFd_ >= 0)
+        ::close(WriteFd_);
+    WriteFd_ = -1;
     HaveRecord_ = false;
     ChunkFill_ = 0;
 }
@@ -131,6 +134,8 @@ bool BdfFile::ReadHeader(int fd, std::int32_t& dataLength, std::uint8_t* signatu
         return false;
     dataLength = LoadInt32(header);
     std::memcpy(signature, header + 4, BDF_SIGNATURE_SIZE);
+    const char mark = char(header[BDF_MARK_OFFSET]);
+    Mark_ = mark == BDF_MARK_FILTERING || mark == BDF_MARK_CLUSTERING ? mark : BDF_MARK_NONE;
     return true;
 }
 
@@ -174,7 +179,7 @@ int BdfFile::ComputeLayout(const Profile& profile, std::vector<Field>& fields, i
 
 int BdfFile::Initialize() {
     CloseStream();
-    int fd = ::open(FileName_.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(FileName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         LogF("BdfFile::Initialize() - Could not open file: %s\n", FileName_.c_str());
         return -1;
@@ -246,7 +251,7 @@ int BdfFile::Initialize() {
 
 int BdfFile::Rewind() {
     CloseStream();
-    Fd_ = ::open(FileName_.c_str(), O_RDWR | O_CLOEXEC);
+    Fd_ = ::open(FileName_.c_str(), O_RDONLY | O_CLOEXEC);
     if (Fd_ < 0) {
         LogF("BdfFile::Rewind() Can't open file: %s\n", FileName_.c_str());
         return -1;
@@ -347,11 +352,46 @@ int BdfFile::RewriteLine() {
         return -1;
     }
     const std::int64_t offset = 4 + Position_ - RecordLength_;
-    if (!WriteAt(Fd_, Rec_, RecordLength_, offset)) {
+    if (WritableFd() < 0)
+        return -1;
+    if (!WriteAt(WriteFd_, Rec_, RecordLength_, offset)) {
         WriteLog("BdfFile::RewriteLine() - Write failed\n");
         return -1;
     }
     return 0;
+}
+
+int BdfFile::WritableFd() {
+    if (WriteFd_ < 0) {
+        WriteFd_ = ::open(FileName_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (WriteFd_ < 0)
+            LogF("BdfFile - Can't open file for writing: %s: %s\n", FileName_.c_str(),
+                 std::strerror(errno));
+    }
+    return WriteFd_;
+}
+
+int BdfFile::SetUpdateMark(char mark) {
+    const int fd = ::open(FileName_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        LogF("BdfFile::SetUpdateMark() - Can't open file: %s\n", FileName_.c_str());
+        return -1;
+    }
+    // The disk must not see the update's bytes before the mark, nor the cleared mark before
+    // them.
+    const auto byte = static_cast<std::uint8_t>(mark);
+    const bool written =
+        ::fdatasync(fd) == 0 && WriteAt(fd, &byte, 1, BDF_MARK_OFFSET) && ::fdatasync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        LogF("BdfFile::SetUpdateMark() - Write failed: %s\n", FileName_.c_str());
+        return -1;
+    }
+    Mark_ = mark;
+    return 0;
+}
+
+std::string BdfFile::ClusterMap() const {
+    return GetOption(BDF_CLUSTER_MAP_OPTION, 0).value_or(std::string());
 }
 
 void BdfFile::InvalidIndex(const char* operation, int index) {
@@ -444,6 +484,25 @@ int BdfFile::WriteProfile(ByteWriter& writer) const {
 }
 
 int BdfFile::UpdateProfile() {
+    if (WriteBack() != 0)
+        return -1;
+    TellUpdated();
+    return 0;
+}
+
+void BdfFile::TellUpdated() {
+    Messages().ShowMessage("File Has Been Updated/Created", "Note:");
+}
+
+int BdfFile::WriteBack() {
+    return WriteTrailer(true);
+}
+
+int BdfFile::WriteOptionBlock() {
+    return WriteTrailer(false);
+}
+
+int BdfFile::WriteTrailer(bool withProfile) {
     CloseStream();
     if (!Profile_) {
         WriteLog("BdfFile::GetProfile()  Error: Returned NULL Pointer\n");
@@ -469,14 +528,16 @@ int BdfFile::UpdateProfile() {
         return -1;
     }
     ByteWriter writer;
-    WriteProfile(writer);
-    const bool written =
-        WriteAt(fd, writer.Buffer().data(), std::int64_t(writer.Buffer().size()), 4 + dataLength);
+    if (withProfile)
+        WriteProfile(writer);
+    else
+        WriteOptions(writer);
+    const bool written = WriteAt(fd, writer.Buffer().data(), std::int64_t(writer.Buffer().size()),
+                                 4 + std::int64_t(dataLength));
     if (::close(fd) != 0 || !written) {
         LogF("BdfFile::UpdateProfile() - Write failed: %s\n", FileName_.c_str());
         return -1;
     }
-    Messages().ShowMessage("File Has Been Updated/Created", "Note:");
     return 0;
 }
 

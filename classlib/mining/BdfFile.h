@@ -28,9 +28,26 @@ constexpr char BDF_SIGNATURE[] = "YDFFILE";
 constexpr int BDF_MAX_VALUE_LENGTH = 5000;
 // What a second writer is told while another program updates the file.
 constexpr char BDF_IN_USE_MESSAGE[] = "The file is in use by another program.";
+// The most DataLength may count: the option block at 4 + DataLength must still lie at an
+// offset an int32 holds.
+constexpr std::int32_t BDF_MAX_DATA_LENGTH = 2147483647 - 4;
+// The ninth signature byte (file offset 12), which earlier readers ignore and the builder sets
+// to BDF_MARK_NONE, says whether an update in place was under way: set before the first record
+// changes and cleared once the update is complete, one byte written at once, so a file an
+// interrupted update left behind is known as such. Any value but the two marks reads as none.
+constexpr int BDF_MARK_OFFSET = 12;
+constexpr char BDF_MARK_NONE = 2;
+constexpr char BDF_MARK_FILTERING = 'F';   // records' filter marks and the profile
+constexpr char BDF_MARK_CLUSTERING = 'C';  // the Cluster column
+constexpr char BDF_INTERRUPTED_MESSAGE[] =
+    "an update of this file was interrupted; run the filter again";
+// The option that names the map whose cells the Cluster column holds (see ClusterMap).
+constexpr char BDF_CLUSTER_MAP_OPTION[] = "ClusterMap";
 
 // An open mining file: its options (this object is the option store), its profile and the
-// current record, read one after another through a buffer of many records.
+// current record, read one after another through a buffer of many records. The file is
+// opened for reading only; what writes (RewriteLine, UpdateProfile, the update marks) opens it
+// for writing when it writes, so a file the user may only read can be read.
 //
 // Value access (GetInt, GetReal, GetChar, the status and switch operations) works on the
 // current record; an index outside 0..field count-1 or a wrong type ends the process (exit 1)
@@ -98,6 +115,23 @@ class BdfFile : public Options {
     // with a log line (and no message) when the file cannot be reopened or written or there is
     // no profile; -1 and nothing written when another program holds the update lock.
     int UpdateProfile();
+    // UpdateProfile without the message, for updates that end with a message of their own.
+    int WriteBack();
+    // The option block alone written back in place (the profile block behind it stays byte for
+    // byte), under the update lock and without a message. 0, or -1 as UpdateProfile.
+    int WriteOptionBlock();
+    // The message UpdateProfile ends with.
+    static void TellUpdated();
+
+    // The update mark read at the last open or rewind (BDF_MARK_FILTERING, BDF_MARK_CLUSTERING
+    // or BDF_MARK_NONE), and setting it in the file: the mark is on the disk before anything
+    // else of the update, and clearing it waits for everything before it. 0, or -1 with a log
+    // line when the byte cannot be written.
+    char GetUpdateMark() const { return Mark_; }
+    int SetUpdateMark(char mark);
+    // The map the Cluster column belongs to, from the options; empty when none is named (a file
+    // no training or scoring of this system has written, or one an older version wrote).
+    std::string ClusterMap() const;
 
     // Whoever changes the file in place (a rescan's marks, the option and profile blocks)
     // holds an advisory lock on it meanwhile, so that two programs never interleave their
@@ -185,6 +219,9 @@ class BdfFile : public Options {
         return std::bit_cast<double>(u);
     }
     bool FetchRecord(std::int64_t offset);
+    int WriteTrailer(bool withProfile);
+    // The descriptor RewriteLine writes through, opened at its first use; -1 with a log line.
+    int WritableFd();
     // Reads the buffer full from offset on, never past the data. False when not even one
     // record came.
     bool FillChunk(std::int64_t offset);
@@ -194,6 +231,8 @@ class BdfFile : public Options {
 
     std::string FileName_;
     int Fd_ = -1;
+    int WriteFd_ = -1;
+    char Mark_ = BDF_MARK_NONE;
     // A descriptor of its own for the update lock: rewinds reopen Fd_, which must not drop it.
     int LockFd_ = -1;
     int LockDepth_ = 0;

@@ -93,8 +93,9 @@ const char* BdfWriter::Refusal(std::int64_t length, std::int64_t bytes) {
         FirstRecordLength_ = length;
     if (length != FirstRecordLength_)
         return "WriteRecord() - Record length differs:";
-    // DataLength is an int32 and counts the signature too.
-    if (RecordBytes_ + bytes > std::numeric_limits<std::int32_t>::max() - BDF_SIGNATURE_SIZE)
+    // DataLength counts the signature too, and the option block behind the records must lie
+    // at an offset an int32 holds.
+    if (RecordBytes_ + bytes > BDF_MAX_DATA_LENGTH - BDF_SIGNATURE_SIZE)
         return "WriteRecord() - File too large:";
     return nullptr;
 }

@@ -18,11 +18,19 @@ FilterSequence::Result FilterSequence::Run(BdfFile& file, Progress* progress) {
     BdfFile::UpdateLock lock(file);
     if (!lock.Held())
         return Result::InUse;
+    // Marked before the first record changes and cleared only once the profile of the new marks
+    // is behind the records, so that a file left between the two is never taken as filtered.
+    // A Cluster column under rewrite stays marked as such.
+    const char before =
+        file.GetUpdateMark() == BDF_MARK_CLUSTERING ? BDF_MARK_CLUSTERING : BDF_MARK_NONE;
+    if (file.SetUpdateMark(BDF_MARK_FILTERING) != 0)
+        return Result::NotWritten;
     if (profile->Rescan(file, progress) != 0)
         return Result::RescanStopped;
     if (profile->Scan(file, 'A', progress) != 0)
         return Result::ScanStopped;
-    if (file.UpdateProfile() != 0)
+    if (file.WriteBack() != 0 || file.SetUpdateMark(before) != 0)
         return Result::NotWritten;
+    BdfFile::TellUpdated();
     return Result::Done;
 }

@@ -16,9 +16,15 @@ class MiningFile {
         Missing,        // the path names nothing that can be looked at (SystemError says why)
         Directory,      // the path names a directory
         NotWritable,    // not readable and writable by this user (SystemError says why)
+        NotReadable,    // opened for reading and not readable (SystemError says why)
         NotMiningFile,  // no YDFFILE signature
         Damaged,        // cannot be read as a mining file (logged)
+        Interrupted,    // an update of its records was interrupted (BDF_INTERRUPTED_MESSAGE)
     };
+
+    // What the file is opened for: only a command that writes asks for write access, and only
+    // the filter, which rewrites every record's marks, takes a file an interrupted filter left.
+    enum class Purpose { Read, Update, Refilter };
 
     struct Opened {
         std::unique_ptr<BdfFile> File;  // null unless Why is None
@@ -26,9 +32,9 @@ class MiningFile {
         std::string SystemError;
     };
 
-    // Opens the file for reading and writing, with its options and profile loaded. Every
-    // problem but Damaged leaves its log line here.
-    static Opened Open(const std::string& path);
+    // Opens the file with its options and profile loaded, checked for what it is opened for.
+    // Every problem but Damaged leaves its log line here.
+    static Opened Open(const std::string& path, Purpose purpose = Purpose::Update);
 
     struct RecordCounts {
         int Kept = 0;     // records whose line status is not 'D'

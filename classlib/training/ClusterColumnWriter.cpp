@@ -87,3 +87,20 @@ int ClusterColumnWriter::Flush() {
     Block_.clear();
     return result;
 }
+
+int ClusterColumnWriter::BeginRewrite(BdfFile& file) {
+    return file.SetUpdateMark(BDF_MARK_CLUSTERING);
+}
+
+int ClusterColumnWriter::TieToMap(BdfFile& file, const std::string& mapId) {
+    if (mapId.empty()) {
+        file.RemoveOption(BDF_CLUSTER_MAP_OPTION);
+    } else if (file.SetOption(BDF_CLUSTER_MAP_OPTION, 0, mapId) != 0) {
+        return -1;
+    }
+    // The options alone: the profile block stays as it was (writing it again would turn its
+    // category lists round).
+    if (file.WriteOptionBlock() != 0)
+        return -1;
+    return file.SetUpdateMark(BDF_MARK_NONE);
+}

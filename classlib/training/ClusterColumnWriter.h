@@ -33,6 +33,15 @@ class ClusterColumnWriter {
 
     int BlockRecords() const { return Records_; }
 
+    // A rewrite of the whole column is framed by these two: the file is marked as having its
+    // column rewritten before the first block is written, and only a column complete to the
+    // last record is named after its map (mapId; an empty one names none, for a map of an
+    // older file) and unmarked. A rewrite that stops between the two leaves the file marked,
+    // and the column is then refused with every map until a training or scoring completes.
+    // 0, or -1 with a log line.
+    static int BeginRewrite(BdfFile& file);
+    static int TieToMap(BdfFile& file, const std::string& mapId);
+
   private:
     std::string FileName_;
     int Fd_ = -1;

@@ -135,6 +135,8 @@ TrainingResult MapScorer::Run(VisFile& vis, BdfFile& file, const Settings& setti
             return TrainingResult::Failed(settings.CsvFile, "cannot be written");
         listing->Header();
     }
+    if (ClusterColumnWriter::BeginRewrite(file) != 0)
+        return failed("a record could not be rewritten");
     if (progress) {
         progress->SetTitle("Scoring records");
         progress->SetItemLabel("Records");
@@ -188,6 +190,8 @@ TrainingResult MapScorer::Run(VisFile& vis, BdfFile& file, const Settings& setti
     }
     if (summary.Records > 0)
         summary.QuantizationError = distanceSum / summary.Records;
+    if (ClusterColumnWriter::TieToMap(file, vis.MapId) != 0)
+        return failed("options and profile could not be written back (details in the log)");
     if (listing && !listing->Commit())
         return TrainingResult::Failed(settings.CsvFile, "cannot be written");
     if (progress)

@@ -89,6 +89,12 @@ TrainingResult MapTrainer::Validate() {
             return MiningFileFailed("mining variable \"" + profile.GetName(v) +
                                     "\" is not numeric");
     }
+    // The map names its mining file; a path the .bvf cannot hold would make a map no one can
+    // read again.
+    if (File_.FileName().size() > std::size_t(VIS_MAX_PATH_LENGTH)) {
+        return MiningFileFailed("its path is longer than a visualization file can name (" +
+                                std::to_string(VIS_MAX_PATH_LENGTH) + " characters)");
+    }
     const int side = Settings_.Side;
     if (side < MIN_SIDE || side > MAX_SIDE) {
         return VisFileFailed("the map side must lie between " + std::to_string(MIN_SIDE) + " and " +
@@ -225,7 +231,7 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
     if (File_.Rewind() != 0)
         return MiningFileFailed("cannot be read again");
     ClusterColumnWriter writer(File_);
-    if (writer.Open() != 0)
+    if (writer.Open() != 0 || ClusterColumnWriter::BeginRewrite(File_) != 0)
         return MiningFileFailed("a record could not be rewritten");
 
     const int inputs = static_cast<int>(Mining_.size());
@@ -267,6 +273,12 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
     }
     if (seen != Summary_.Records)
         return MiningFileFailed("changed or could not be read while training");
+    // The column is named after the map before the map is written: a run that stops between
+    // the two leaves a pair that names two maps, which export refuses.
+    MapId_ = VisFile::MapIdOf(*Map_);
+    if (ClusterColumnWriter::TieToMap(File_, MapId_) != 0)
+        return MiningFileFailed(
+            "options and profile could not be written back (details in the log)");
     Summary_.QuantizationError = distanceSum / double(seen);
     Summary_.TopographicError = double(topographic) / double(seen);
     BaseStudy_ = study.Finish(*Map_, Settings_.Side, Summary_.Deleted);
@@ -282,6 +294,7 @@ TrainingResult MapTrainer::Assemble(VisFile& vis, Progress* progress) {
     vis.WordA = Settings_.Epochs;
     vis.WordB = static_cast<std::int32_t>(Summary_.Steps);
     vis.MiningFilePath = File_.FileName();
+    vis.MapId = MapId_;
     vis.MiningNames.clear();
     for (int v : Mining_)
         vis.MiningNames.push_back(profile.GetName(v));

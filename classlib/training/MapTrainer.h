@@ -122,6 +122,7 @@ class MapTrainer {
 
     BdfFile& File_;
     Profile* Profile_ = nullptr;
+    std::string MapId_;  // the identity the Cluster column and the .bvf share
     std::vector<int> Mining_;
     Settings Settings_;
     Summary Summary_;

@@ -36,17 +36,50 @@ std::string SegmentFile::FindMiningFile(const VisFile& vis,
     return {};
 }
 
-SegmentFile::Result SegmentFile::Save(BdfFile& file, const VisFile& vis, int segment,
-                                      SegmentWriter::Layout layout, const std::string& output,
-                                      Progress* progress) {
-    Result result;
+SegmentFile::Outcome SegmentFile::CheckPair(BdfFile& file, const VisFile& vis) {
     const Profile* mined = file.GetProfile();
     if (!mined || !vis.TheProfile || !SegmentWriter::SameMiningFile(*mined, *vis.TheProfile)) {
         LogF("SegmentFile::Save() - %s is not the mining file of the map\n",
              file.FileName().c_str());
-        result.Status = Outcome::OtherMiningFile;
-        return result;
+        return Outcome::OtherMiningFile;
     }
+    Outcome why = Outcome::Saved;
+    if (file.GetUpdateMark() == BDF_MARK_FILTERING)
+        why = Outcome::Interrupted;
+    else if (file.GetUpdateMark() == BDF_MARK_CLUSTERING)
+        why = Outcome::ColumnInterrupted;
+    else if (file.ClusterMap() != vis.MapId)
+        why = Outcome::OtherMap;
+    if (why != Outcome::Saved) {
+        LogF("SegmentFile::CheckPair() - %s: %s (map \"%s\", column \"%s\")\n",
+             file.FileName().c_str(), PairProblem(why), vis.MapId.c_str(),
+             file.ClusterMap().c_str());
+    }
+    return why;
+}
+
+const char* SegmentFile::PairProblem(Outcome why) {
+    switch (why) {
+        case Outcome::Interrupted:
+            return BDF_INTERRUPTED_MESSAGE;
+        case Outcome::ColumnInterrupted:
+            return "an update of its Cluster column was interrupted; train or score again";
+        case Outcome::OtherMap:
+            return "its Cluster column belongs to another map; train or score again";
+        case Outcome::OtherMiningFile:
+            return "is not the Mining File that was used to create this visualization";
+        default:
+            return "";
+    }
+}
+
+SegmentFile::Result SegmentFile::Save(BdfFile& file, const VisFile& vis, int segment,
+                                      SegmentWriter::Layout layout, const std::string& output,
+                                      Progress* progress) {
+    Result result;
+    result.Status = CheckPair(file, vis);
+    if (result.Status != Outcome::Saved)
+        return result;
     ReplacingFile target(output);
     if (!target.Reserved()) {
         result.Status = Outcome::NotReserved;

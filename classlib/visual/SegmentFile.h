@@ -20,12 +20,15 @@ class SegmentFile {
 
     enum class Outcome {
         Saved,
-        OtherMiningFile,  // not the mining file of the map (SegmentWriter::SameMiningFile)
-        NotReserved,      // the temporary file could not be created (SystemError says why)
-        NotOpened,        // the temporary file could not be opened for writing
-        Stopped,          // the writer stopped: Writer.Status says why (nothing is left behind)
-        NotWritten,       // writing or closing the output failed
-        NotCommitted,     // the complete file could not take its name (SystemError says why)
+        OtherMiningFile,    // not the mining file of the map (SegmentWriter::SameMiningFile)
+        Interrupted,        // an update of the mining file's records was interrupted
+        ColumnInterrupted,  // a rewrite of its Cluster column was interrupted
+        OtherMap,           // its Cluster column belongs to another map
+        NotReserved,        // the temporary file could not be created (SystemError says why)
+        NotOpened,          // the temporary file could not be opened for writing
+        Stopped,            // the writer stopped: Writer.Status says why (nothing is left behind)
+        NotWritten,         // writing or closing the output failed
+        NotCommitted,       // the complete file could not take its name (SystemError says why)
     };
 
     struct Result {
@@ -33,6 +36,14 @@ class SegmentFile {
         SegmentWriter::Result Writer;
         std::string SystemError;
     };
+
+    // Whether file and vis make a pair whose records can be written: the mining file of the
+    // map, not left marked by an interrupted update, and its Cluster column tied to this very
+    // map (or, for files of an older version, neither naming a map). Saved when they do; the
+    // refusal is logged.
+    static Outcome CheckPair(BdfFile& file, const VisFile& vis);
+    // What the user is told of a refusal of CheckPair, to be shown with the mining file's name.
+    static const char* PairProblem(Outcome why);
 
     // Writes the records of segment (1..vis.SegmentCount, checked by the caller) from file, its
     // current record to its end, to output. Every outcome but Saved leaves no output behind

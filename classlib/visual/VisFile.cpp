@@ -1,11 +1,18 @@
 #include "classlib/visual/VisFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
+#include "classlib/base/Crc32.h"
+#include "classlib/base/Fatal.h"
+#include "classlib/base/FatalThrows.h"
+#include "classlib/base/ReplacingFile.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/kohonen/Layer.h"
@@ -47,7 +54,82 @@ void RepairSegmentNumbers(Layer& map, int cells, int segments) {
     }
 }
 
+std::uint32_t LoadUint32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+bool EndsInCheck(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= std::size_t(VIS_CHECK_SIZE) &&
+           std::memcmp(bytes.data() + bytes.size() - 8, VIS_CHECK_SIGNATURE, 8) == 0;
+}
+
+// A check block whose signature took a damaged byte or two: the file can no longer be trusted.
+// The last bytes of an older file (an error value) do not come this close by chance.
+bool NearlyEndsInCheck(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < std::size_t(VIS_CHECK_SIZE))
+        return false;
+    int same = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (bytes[bytes.size() - 8 + i] == std::uint8_t(VIS_CHECK_SIGNATURE[i]))
+            ++same;
+    }
+    return same >= 6;
+}
+
+// The bytes before the check block when the check holds, with the map's identity; nothing, after
+// a log line, when it does not. A file without a check block (an older one) is all body.
+std::optional<std::span<const std::uint8_t>> CheckedBody(std::span<const std::uint8_t> bytes,
+                                                         std::string& mapId) {
+    mapId.clear();
+    if (!EndsInCheck(bytes)) {
+        if (NearlyEndsInCheck(bytes)) {
+            WriteLog("VisFile::Read() - The check block is damaged\n");
+            return std::nullopt;
+        }
+        return bytes;
+    }
+    const std::size_t body = bytes.size() - VIS_CHECK_SIZE;
+    const std::uint8_t* check = bytes.data() + body;
+    const std::uint32_t stored = LoadUint32(check + VIS_MAP_ID_SIZE + 4);
+    const std::uint32_t computed = Crc32(bytes.first(body + VIS_MAP_ID_SIZE + 4));
+    if (stored != computed) {
+        LogF("VisFile::Read() - Check failed: stored %08x, computed %08x\n", stored, computed);
+        return std::nullopt;
+    }
+    const std::int32_t version = std::int32_t(LoadUint32(check + VIS_MAP_ID_SIZE));
+    if (version != 1) {
+        LogF("VisFile::Read() - Check block version %d not known\n", version);
+        return std::nullopt;
+    }
+    const char* id = reinterpret_cast<const char*>(check);
+    mapId.assign(id, strnlen(id, VIS_MAP_ID_SIZE));
+    return bytes.first(body);
+}
+
 }  // namespace
+
+std::string VisFile::MapIdOf(const Layer& map) {
+    // FNV-1a, 64 bits, over the cells' weights: the identity tells maps apart, it guards
+    // nothing.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    const auto add = [&hash](std::uint64_t word) {
+        for (int b = 0; b < 8; ++b) {
+            hash ^= (word >> (8 * b)) & 0xFF;
+            hash *= 0x100000001b3ull;
+        }
+    };
+    add(std::uint64_t(map.GetNeuronCount()));
+    for (int n = 0; n < map.GetNeuronCount(); ++n) {
+        const Neuron& cell = *map.GetNeuron(n);
+        add(std::uint64_t(cell.GetInputCount()));
+        for (int i = 0; i < cell.GetInputCount(); ++i)
+            add(std::bit_cast<std::uint64_t>(cell.GetWeight(i)));
+    }
+    char text[VIS_MAP_ID_SIZE + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
 void VisFile::Reset() {
     // The segmentation goes first: it borrows the network's layer and the study.
@@ -61,6 +143,7 @@ void VisFile::Reset() {
     MiningNames.clear();
     MiningIndexes.clear();
     MiningFilePath.clear();
+    MapId.clear();
     LeadWord = WordA = WordB = SegmentCount = 0;
 }
 
@@ -81,8 +164,24 @@ int VisFile::Read(const std::string& path) {
     return ReadBytes(bytes, path);
 }
 
-int VisFile::ReadBytes(std::span<const std::uint8_t> bytes, const std::string& path) {
+int VisFile::ReadBytes(std::span<const std::uint8_t> file, const std::string& path) {
+    // A block the format calls fatal is a damaged file like any other: the viewer says so and
+    // stays open.
+    try {
+        FatalThrows damageIsAnError;
+        return ReadChecked(file, path);
+    } catch (const FatalError&) {
+        return OpenError(*this, path);
+    }
+}
+
+int VisFile::ReadChecked(std::span<const std::uint8_t> file, const std::string& path) {
     Reset();
+    std::string mapId;
+    const auto body = CheckedBody(file, mapId);
+    if (!body)
+        return OpenError(*this, path);
+    const std::span<const std::uint8_t> bytes = *body;
     ByteReader in(bytes);
     std::string signature;
     in.ReadInt32(LeadWord);
@@ -150,10 +249,25 @@ int VisFile::ReadBytes(std::span<const std::uint8_t> bytes, const std::string& p
         WriteLog("VisMain, OpenFile - Error return on reading error file\n");
         Errors = std::make_unique<DispError>();
     }
+    MapId = mapId;
     return 0;
 }
 
-void VisFile::WriteBytes(ByteWriter& out) const {
+void VisFile::WriteBytes(ByteWriter& file) const {
+    ByteWriter out;
+    WriteBody(out);
+    // The check block: identity, version, then the CRC of all before it, then the signature.
+    char id[VIS_MAP_ID_SIZE] = {};
+    std::memcpy(id, MapId.data(), std::min(MapId.size(), sizeof id));
+    out.WriteBytes(id, sizeof id);
+    out.WriteInt32(1);
+    const std::uint32_t crc = Crc32(out.Bytes());
+    out.WriteInt32(static_cast<std::int32_t>(crc));
+    out.WriteBytes(VIS_CHECK_SIGNATURE, 8);
+    file.WriteBytes(out.Buffer().data(), out.Buffer().size());
+}
+
+void VisFile::WriteBody(ByteWriter& out) const {
     out.WriteInt32(LeadWord);
     out.WriteBytes(VIS_SIGNATURE, VIS_SIGNATURE_SIZE);
     out.WriteInt32(WordA);
@@ -184,19 +298,13 @@ void VisFile::WriteBytes(ByteWriter& out) const {
 int VisFile::Write(const std::string& path) const {
     ByteWriter out;
     WriteBytes(out);
-    // Written beside the target and renamed over it, so a failed save never leaves half a file.
-    const std::string temporary = path + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        LogF("VisFile::Write() - Unable to open %s: %s\n", temporary.c_str(), std::strerror(errno));
-        return -1;
-    }
+    // Written where no one else can name it and put in place when whole, so a failed or killed
+    // save never leaves half a file, nor two saves one mixed file.
+    ReplacingFile target(path);
     const std::string& buffer = out.Buffer();
-    const bool written = std::fwrite(buffer.data(), 1, buffer.size(), f) == buffer.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        LogF("VisFile::Write() - Unable to write %s\n", path.c_str());
-        std::remove(temporary.c_str());
+    if (!target.Reserved() || target.Write(buffer.data(), buffer.size()) != 0 ||
+        target.Commit() != 0) {
+        LogF("VisFile::Write() - Unable to write %s: %s\n", path.c_str(), target.Error().c_str());
         return -1;
     }
     return 0;

@@ -104,6 +104,18 @@ TEST(LaunchProtocol, ReturnProgramGetsTheFileInQuotes) {
     // What one program writes, the next reads back unchanged.
     LaunchRequest back = ReadLaunchCommandLine(Join(launcher.Calls[0].Args), false);
     EXPECT_EQ(back.CurrentFile, "/d/a b.ydf");
+
+    // Paths of any length travel, the file and the return program alike.
+    const std::string deep = "/d/" + std::string(3000, 'x') + "/a b.ydf";
+    request.ReturnName = "/opt/" + std::string(400, 'k') + "/Kolvane";
+    EXPECT_EQ(StartReturnProgram(launcher, request, deep), -1);
+    back = ReadLaunchCommandLine(Join(launcher.Calls.back().Args), false);
+    EXPECT_EQ(back.CurrentFile, deep);
+    const LaunchRequest returning = ReadLaunchCommandLine(
+        Join({"\"RETURN_NAME\"", Quoted(request.ReturnName), "\"CURRENT_FILE\"", Quoted(deep)}),
+        false);
+    EXPECT_EQ(returning.ReturnName, request.ReturnName);
+    EXPECT_EQ(returning.CurrentFile, deep);
 }
 
 TEST(LaunchProtocol, PathsAndQuotes) {

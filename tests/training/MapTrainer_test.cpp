@@ -8,6 +8,7 @@
 
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Neuron.h"
+#include "classlib/mining/BdfFile.h"
 #include "classlib/training/AssignmentBlocks.h"
 #include "classlib/training/RecordScaler.h"
 #include "classlib/visual/VisFile.h"
@@ -183,6 +184,29 @@ TEST(MapTrainer, TheThreadCountChangesNoByteOfEitherFile) {
         EXPECT_EQ(train(threads), one) << threads << " threads";
 }
 
+// A map names its mining file; one whose path the .bvf cannot hold would never be read again.
+TEST(MapTrainer, AMiningFileThePathOfWhichTheMapCannotNameIsRefused) {
+    Sandbox box;
+    std::string folder = box.Work().Path();
+    for (int depth = 0; depth < 3; ++depth) {
+        folder += "/" + std::string(200, 'd');
+        std::filesystem::create_directory(folder);
+    }
+    const std::string ydf = folder + "/train.ydf";
+    TrainingFile t(ydf);
+    ASSERT_TRUE(t.Ok);
+    const auto before = ReadFileBytes(ydf);
+    MapTrainer::Settings settings;
+    settings.VisFile = box.Work().File("map.bvf");
+    MapTrainer::Summary summary;
+    const TrainingResult result = MapTrainer::Run(t.File, {X, Y}, settings, nullptr, summary);
+    EXPECT_EQ(result.Code(), TrainingResult::FAILED);
+    EXPECT_EQ(result.Problem(),
+              "its path is longer than a visualization file can name (500 characters)");
+    EXPECT_FALSE(std::filesystem::exists(settings.VisFile));
+    EXPECT_EQ(ReadFileBytes(ydf), before);
+}
+
 TEST(MapTrainer, TheAssembledFileReadsBackAsAssembled) {
     Sandbox box;
     const std::string ydf = box.Work().File("train.ydf");
@@ -221,6 +245,10 @@ TEST(MapTrainer, TheAssembledFileReadsBackAsAssembled) {
     EXPECT_EQ(back.BaseStudy->Segments[0].SelectedTotals[0], RECORDS - DELETED);
     EXPECT_EQ(back.BaseStudy->StudyWord1, DELETED);
     EXPECT_EQ(back.Errors->StorageSize, s.ErrorPoints);
+    // The column and the map name each other, and no update is left marked.
+    EXPECT_EQ(back.MapId.size(), std::size_t(VIS_MAP_ID_SIZE));
+    EXPECT_EQ(t.File.ClusterMap(), back.MapId);
+    EXPECT_EQ(ReadFileBytes(ydf).at(BDF_MARK_OFFSET), BDF_MARK_NONE);
 
     // Every kept record holds its cell, and the cells' hit counts add up to the kept records.
     std::vector<int> hits(9, 0);

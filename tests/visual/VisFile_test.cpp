@@ -119,10 +119,19 @@ Parts MakeParts(std::int32_t headerSegments = 3) {
             fixtures::NetBlock(3, 3, cells), ClusterPart(), ErrorPart()};
 }
 
-std::string Saved(const VisFile& f) {
+std::string SavedWhole(const VisFile& f) {
     ByteWriter w;
     f.WriteBytes(w);
     return w.Buffer();
+}
+
+// What is saved before the check block that ends every file written now (an older file has
+// none and gains one).
+std::string Saved(const VisFile& f) {
+    const std::string whole = SavedWhole(f);
+    EXPECT_GE(whole.size(), std::size_t(VIS_CHECK_SIZE));
+    EXPECT_EQ(whole.substr(whole.size() - 8), VIS_CHECK_SIGNATURE);
+    return whole.substr(0, whole.size() - VIS_CHECK_SIZE);
 }
 
 TEST(VisFile, ReadsEveryPartAndSavesTheSameBytes) {
@@ -169,7 +178,8 @@ TEST(VisFile, FileRoundTripAndAutoSegmentedSave) {
     VisFile f;
     ASSERT_EQ(f.Read("map.bvf"), 0);
     ASSERT_EQ(f.Write("copy.bvf"), 0);
-    EXPECT_EQ(ReadFileText("copy.bvf"), bytes);
+    EXPECT_EQ(ReadFileText("copy.bvf"), SavedWhole(f));
+    EXPECT_EQ(Saved(f), bytes);
 
     ASSERT_EQ(f.Clusters->AutoSegment(f.Kohonen, 2), 0);
     ASSERT_EQ(f.Write("copy.bvf"), 0);
@@ -179,7 +189,7 @@ TEST(VisFile, FileRoundTripAndAutoSegmentedSave) {
     for (int n = 0; n < 9; ++n) {
         EXPECT_EQ(again.Kohonen->GetNeuron(n)->GetGID(), f.Kohonen->GetNeuron(n)->GetGID());
     }
-    EXPECT_EQ(Saved(again), ReadFileText("copy.bvf"));
+    EXPECT_EQ(SavedWhole(again), ReadFileText("copy.bvf"));
     EXPECT_EQ(f.Write(box.Work().File("no/such/dir/x.bvf")), -1);
 }
 
@@ -254,6 +264,11 @@ TEST(VisFile, EachBrokenPartStopsTheOpen) {
         {"map side beyond the cells",
          [](Parts& p) { p.Net = fixtures::NetBlock(4, 3, fixtures::SmoothCells(3, 3)); }},
         {"cluster count beyond the file", [](Parts& p) { Put32(p.Clusters, 17, 1000); }},
+        // Blocks whose damage the format calls fatal: a read error all the same.
+        {"network signature length", [](Parts& p) { Put32(p.Net, 0, 99); }},
+        {"network signature", [](Parts& p) { p.Net[6] ^= 0x20; }},
+        {"cluster signature length", [](Parts& p) { Put32(p.Clusters, 0, 99); }},
+        {"profile name length", [](Parts& p) { Put32(p.Profile, 4, 600); }},
         {"file ends in the cluster block", [](Parts& p) { p.Clusters.clear(), p.Errors.clear(); }},
     };
     for (const Case& c : cases) {
@@ -298,6 +313,29 @@ TEST(VisFile, BrokenErrorHistoryIsLoggedAndLeftEmpty) {
     const std::string saved = Saved(f);
     EXPECT_EQ(saved.substr(saved.size() - 26),
               std::string("\x0e\0\0\0**ErrorFile**\0\0\0\0\0\x01\0\0\0", 26));
+}
+
+// A file written now ends in its map's identity and a check of every byte before it: a flipped
+// byte anywhere is a read error, and the identity comes back as written.
+TEST(VisFile, TheCheckBlockCatchesEveryFlippedByte) {
+    Sandbox box;
+    RecordingMessages messages;
+    VisFile f;
+    ASSERT_EQ(f.ReadBytes(fixtures::Bytes(MakeParts().Whole()), "map.bvf"), 0);
+    EXPECT_EQ(f.MapId, "");
+    f.MapId = "0123456789abcdef";
+    const std::string whole = SavedWhole(f);
+    VisFile again;
+    ASSERT_EQ(again.ReadBytes(fixtures::Bytes(whole), "map.bvf"), 0);
+    EXPECT_EQ(again.MapId, "0123456789abcdef");
+    EXPECT_EQ(SavedWhole(again), whole);
+    for (std::size_t at = 0; at < whole.size(); at += 7) {
+        std::string broken = whole;
+        broken[at] = char(broken[at] ^ 0x10);
+        messages.Shown.clear();
+        EXPECT_EQ(again.ReadBytes(fixtures::Bytes(broken), "map.bvf"), -1) << at;
+        EXPECT_EQ(messages.Shown.size(), 1u) << at;
+    }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ std::vector<ProfileFilters::VariableFilter> FilterGroups(const CLI::App& filter,
 // kvmine train: the map trained on the file's stored mining variables.
 MapTrainer::Summary TrainMap(const std::string& path, const MapTrainer::Settings& settings,
                              Progress* progress) {
-    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path, MiningFile::Purpose::Update);
     // An unscanned profile is refused by the trainer, before any record is read.
     const std::vector<int> mining = MiningVariables::Read(*file, *file->GetProfile());
     MapTrainer::Summary summary;
@@ -135,7 +135,7 @@ MapScorer::Summary ScoreMap(const std::string& map, const std::string& path,
                             const MapScorer::Settings& settings, Progress* progress) {
     VisFile vis;
     ReadVisFile(vis, map);
-    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path, MiningFile::Purpose::Update);
     MapScorer::Summary summary;
     const TrainingResult result = MapScorer::Run(vis, *file, settings, progress, summary);
     if (!result.Ok())

@@ -13,6 +13,10 @@ std::string OpenProblem(MiningFile::Problem why, const std::string& systemError)
             return "is a directory, not a mining file";
         case MiningFile::Problem::NotWritable:
             return "cannot be opened for update: " + systemError;
+        case MiningFile::Problem::NotReadable:
+            return "cannot be read: " + systemError;
+        case MiningFile::Problem::Interrupted:
+            return BDF_INTERRUPTED_MESSAGE;
         case MiningFile::Problem::NotMiningFile:
             return "is not a mining file (no YDFFILE signature)";
         default:
@@ -20,8 +24,8 @@ std::string OpenProblem(MiningFile::Problem why, const std::string& systemError)
     }
 }
 
-std::unique_ptr<BdfFile> OpenMiningFile(const std::string& path) {
-    MiningFile::Opened opened = MiningFile::Open(path);
+std::unique_ptr<BdfFile> OpenMiningFile(const std::string& path, MiningFile::Purpose purpose) {
+    MiningFile::Opened opened = MiningFile::Open(path, purpose);
     if (!opened.File)
         throw MineFailure(path, OpenProblem(opened.Why, opened.SystemError));
     return std::move(opened.File);

@@ -12,8 +12,9 @@ struct VisFile;
 
 // What MiningFile::Open's refusal tells the user.
 std::string OpenProblem(MiningFile::Problem why, const std::string& systemError);
-// The mining file opened for update, with its options and profile loaded.
-std::unique_ptr<BdfFile> OpenMiningFile(const std::string& path);
+// The mining file opened for what the command does with it, with its options and profile
+// loaded.
+std::unique_ptr<BdfFile> OpenMiningFile(const std::string& path, MiningFile::Purpose purpose);
 // Refuses a file whose profile has not been through a complete scan.
 void RequireScannedProfile(BdfFile& file);
 // Kept records counted; the deleted ones.

@@ -9,7 +9,7 @@
 
 std::vector<std::string> MiningSelection::Select(const std::string& path,
                                                  const std::vector<std::string>& names) {
-    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path, MiningFile::Purpose::Update);
     Profile& profile = *file->GetProfile();
     if (names.empty())
         throw MineFailure(path, "no mining variable named");

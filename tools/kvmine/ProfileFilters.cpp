@@ -70,7 +70,7 @@ ProfileFilters::Summary RunFilters(BdfFile& file, Progress* progress) {
 ProfileFilters::Summary ProfileFilters::Apply(const std::string& path,
                                               const std::vector<VariableFilter>& filters,
                                               Progress* progress) {
-    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path, MiningFile::Purpose::Refilter);
     RequireScannedProfile(*file);
     Profile& profile = *file->GetProfile();
     if (filters.empty())
@@ -111,6 +111,6 @@ ProfileFilters::Summary ProfileFilters::Apply(const std::string& path,
 }
 
 ProfileFilters::Summary ProfileFilters::Rescan(const std::string& path, Progress* progress) {
-    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path, MiningFile::Purpose::Refilter);
     return RunFilters(*file, progress);
 }

@@ -92,7 +92,7 @@ std::string Number(const Json& value, const char* format) {
 }  // namespace
 
 nlohmann::ordered_json ProfileReport::Json(const std::string& path) {
-    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path, MiningFile::Purpose::Read);
     const Profile& profile = *file->GetProfile();
     const int deleted = CountDeleted(*file);
     nlohmann::ordered_json report;

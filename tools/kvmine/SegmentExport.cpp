@@ -28,7 +28,7 @@ SegmentExport::Summary SegmentExport::Run(const Settings& settings, Progress* pr
         throw MineFailure(settings.VisFile, "its mining file \"" + vis.MiningFilePath +
                                                 "\" was not found; name it with --ydf PATH");
     }
-    std::unique_ptr<BdfFile> file = OpenMiningFile(path);
+    std::unique_ptr<BdfFile> file = OpenMiningFile(path, MiningFile::Purpose::Read);
     const SegmentFile::Result r = SegmentFile::Save(
         *file, vis, settings.Segment,
         settings.Csv ? SegmentWriter::Layout::Csv : SegmentWriter::Layout::Columns, settings.Output,
@@ -38,8 +38,10 @@ SegmentExport::Summary SegmentExport::Run(const Settings& settings, Progress* pr
         case SegmentFile::Outcome::Saved:
             break;
         case SegmentFile::Outcome::OtherMiningFile:
-            throw MineFailure(path,
-                              "is not the Mining File that was used to create this visualization");
+        case SegmentFile::Outcome::Interrupted:
+        case SegmentFile::Outcome::ColumnInterrupted:
+        case SegmentFile::Outcome::OtherMap:
+            throw MineFailure(path, SegmentFile::PairProblem(r.Status));
         case SegmentFile::Outcome::NotReserved:
         case SegmentFile::Outcome::NotCommitted:
             throw MineFailure(out, "cannot be written: " + r.SystemError);

@@ -2,6 +2,7 @@
 // open, the dialogs' checks, opening and the extension rule of "Save As...".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Visualizer/core/VisLayout.h"
@@ -29,6 +30,7 @@ TEST(VisMainStart, CommandLineGivesTheFileAndTheReturnProgram) {
     const std::string bare = v.Box.Work().File("bare file.bvf");
     WriteFileText(bare, "x");
     const std::string long400(400, 'a');
+    const std::string long4000 = "/" + std::string(4000, 'a');
     const struct {
         std::string Line;
         std::string File;
@@ -44,7 +46,7 @@ TEST(VisMainStart, CommandLineGivesTheFileAndTheReturnProgram) {
         {bare, bare, "", false},
         {v.Box.Work().File("missing.bvf"), "", "", false},
         {"\"CURRENT_FILE\" \"" + long400 + "\"", long400, "", false},
-        {"\"CURRENT_FILE\" \"" + long400 + "a\" \"RETURN_NAME\" \"/r\"", "", "", true},
+        {"\"CURRENT_FILE\" \"" + long4000 + "\" \"RETURN_NAME\" \"/r\"", long4000, "/r", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line.substr(0, 60));
@@ -91,6 +93,28 @@ TEST(VisMainOpen, RefusedOrCancelledOpenChangesNothing) {
     EXPECT_FALSE(v.View.CommandsEnabled);
     EXPECT_FALSE(v.Core.FileShown());
     EXPECT_TRUE(v.Core.CurrentFile().empty());
+}
+
+// A block the format calls fatal is a damaged file like any other: the viewer says so and
+// stays, its window as it was.
+TEST(VisMainOpen, ADamagedMapIsAReadErrorAndTheViewerStays) {
+    Viewer v;
+    v.Core.Start("");
+    std::vector<std::uint8_t> bytes = ReadFileBytes(KOLVANE_SOURCE_DIR "/data/demo.bvf");
+    // As an older file without the check block, which would refuse any damage first.
+    if (bytes.size() > std::size_t(VIS_CHECK_SIZE) &&
+        std::equal(bytes.end() - 8, bytes.end(), VIS_CHECK_SIGNATURE))
+        bytes.resize(bytes.size() - VIS_CHECK_SIZE);
+    const std::string signature = "NetSignature";
+    const auto at = std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end());
+    ASSERT_NE(at, bytes.end());
+    *at = 'M';
+    const std::string bad = v.Box.Work().File("damaged.bvf");
+    WriteFileBytes(bad, bytes);
+    EXPECT_EQ(v.Core.OpenFile(bad, true), -1);
+    EXPECT_EQ(v.Messages.Shown, Shown({{"Error opening file: " + bad, "Note:"}}));
+    EXPECT_FALSE(v.Core.FileShown());
+    EXPECT_NE(v.Box.LogText().find("Network::Load() - Signature mismatch\n"), std::string::npos);
 }
 
 TEST(VisMainOpen, OpenShowsTheStudyAndTitlesTheWindow) {

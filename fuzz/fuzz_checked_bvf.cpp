@@ -1,0 +1,8 @@
+// links: classlib_visual
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const FuzzBody body = RegisteredFuzzBodies().at("checked_bvf");
+    body({data, size});
+    return 0;
+}
