@@ -220,6 +220,32 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     train->add_option("--epochs", a.Train.Epochs, "passes over the records")->capture_default_str();
     train->add_option("--segments", a.Train.Segments, "segments of the first segmentation, 2 to 40")
         ->capture_default_str();
+    using Method = MapTrainer::TrainingMethod;
+    train
+        ->add_option("--method", a.Train.Method,
+                     "specified (the network's own step), gaussian (online, Gaussian "
+                     "neighbourhood) or batch (batch map, Gaussian neighbourhood)")
+        ->transform(
+            CLI::CheckedTransformer(std::map<std::string, Method>{{"specified", Method::Specified},
+                                                                  {"gaussian", Method::Gaussian},
+                                                                  {"batch", Method::Batch}},
+                                    CLI::ignore_case))
+        ->default_str("specified");
+    using Init = MapTrainer::InitMethod;
+    train
+        ->add_option("--init", a.Train.Init,
+                     "first weights: random (from the suite's generator) or pca (the plane of the "
+                     "two leading principal components)")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, Init>{{"random", Init::Random}, {"pca", Init::Pca}},
+            CLI::ignore_case))
+        ->default_str("random");
+    train
+        ->add_option("--threads", a.Train.Threads,
+                     "threads of the batch search and the assignment pass; 0: every core "
+                     "(the results do not depend on it)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
 
     CLI::App* segment = app.add_subcommand("segment", "Segment the map of a visualization file.");
     segment->add_option("FILE", a.File, "visualization file (.bvf)")->required();
@@ -242,6 +268,11 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
         ->required();
     score->add_option("-o,--output", a.Score.CsvFile,
                       "CSV file: record number, cell, segment and error of every record");
+    score
+        ->add_option("--threads", a.Score.Threads,
+                     "threads of the search; 0: every core (the results do not depend on it)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
 
     CLI::App* exportCommand =
         app.add_subcommand("export", "Write the records of one segment as text.");
@@ -327,11 +358,14 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             const int side = a.Train.Side;
             std::fprintf(Out_,
                          "%s: %d x %d map trained on %d records (%d deleted left out), %d epochs, "
-                         "%lld steps; %d segments\n",
+                         "%lld steps (%s, %s start); %d segments\n",
                          a.Train.VisFile.c_str(), side, side, r.Records, r.Deleted, a.Train.Epochs,
-                         static_cast<long long>(r.Steps), r.Segments);
+                         static_cast<long long>(r.Steps), MapTrainer::NameOf(a.Train.Method),
+                         MapTrainer::NameOf(a.Train.Init), r.Segments);
             std::fprintf(Out_, "Mean quantisation error: %.6f\n", r.QuantizationError);
             std::fprintf(Out_, "Topographic error: %.6f\n", r.TopographicError);
+            std::fprintf(Out_, "Explained variance: %.6f (total variance %.6f)\n",
+                         r.ExplainedVariance, r.TotalVariance);
         } else if (segment->parsed()) {
             const auto [first, last] = *ParseCounts(a.Segments);
             MapSegmentation::Summary r;
