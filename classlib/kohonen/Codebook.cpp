@@ -11,6 +11,7 @@ namespace {
 
 typedef double Pair __attribute__((vector_size(16)));
 typedef double Quad __attribute__((vector_size(32)));
+typedef double Octet __attribute__((vector_size(64)));
 
 // weight += strength x (x - weight) for the cells of blocks first..last, every lane on its own.
 // A lane of strength 0 keeps its weight exactly (w + 0 x (x - w) is w for weights in range).
@@ -36,6 +37,12 @@ template <typename V>
     }
 }
 
+__attribute__((target("avx512f"))) void PullAvx512(double* store, int inputs, int firstBlock,
+                                                   int lastBlock, const double* strength,
+                                                   const double* x) {
+    PullBody<Octet>(store, inputs, firstBlock, lastBlock, strength, x);
+}
+
 __attribute__((target("avx2"))) void PullAvx2(double* store, int inputs, int firstBlock,
                                               int lastBlock, const double* strength,
                                               const double* x) {
@@ -52,6 +59,8 @@ using PullKernel = void (*)(double*, int, int, int, const double*, const double*
 PullKernel ChosenPull() {
     static const PullKernel chosen = [] {
         __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f"))
+            return PullAvx512;
         return __builtin_cpu_supports("avx2") ? PullAvx2 : PullPortable;
     }();
     return chosen;
@@ -165,10 +174,16 @@ void Codebook::Pull(const double* x, int winner, double radius, double rate) {
             Strength_[static_cast<std::size_t>(r * Side_ + c)] = h >= rate * CUTOFF ? h : 0.0;
         }
     }
-    const int first = top * Side_ + left;
-    const int last = bottom * Side_ + right;
-    ChosenPull()(Store_.data(), Inputs_, first / CELL_BLOCK, last / CELL_BLOCK, Strength_.data(),
-                 x);
+    // Row by row the blocks the window touches; a block two rows share is moved once.
+    const PullKernel pull = ChosenPull();
+    int done = -1;
+    for (int r = top; r <= bottom; ++r) {
+        const int first = std::max(done + 1, (r * Side_ + left) / CELL_BLOCK);
+        const int last = (r * Side_ + right) / CELL_BLOCK;
+        if (first <= last)
+            pull(Store_.data(), Inputs_, first, last, Strength_.data(), x);
+        done = std::max(done, last);
+    }
     for (int r = top; r <= bottom; ++r)
         std::fill_n(&Strength_[static_cast<std::size_t>(r * Side_ + left)], right - left + 1, 0.0);
 }

@@ -26,6 +26,9 @@
 
 namespace {
 
+// More threads than any machine this runs on has cores; a larger count is a typing error.
+constexpr int MAX_THREADS = 1024;
+
 void ReportFatalExit(const std::string& file, const std::string& logLine) {
     std::fprintf(stderr, "kvmine: %s: stopped: %s (log: %s)\n", file.c_str(),
                  CollectedMessages::OneLine(logLine).c_str(), LogPath().c_str());
@@ -69,6 +72,8 @@ struct Arguments {
     MiningBuild::Settings Build;
     bool QuotedFields = false, PlainFields = false;  // build: --csv, --no-csv
     MapTrainer::Settings Train;
+    std::string Method = "specified";
+    std::string Init = "random";
     SegmentExport::Settings Export;
     std::vector<std::string> Names;
     bool Json = false;
@@ -220,31 +225,23 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     train->add_option("--epochs", a.Train.Epochs, "passes over the records")->capture_default_str();
     train->add_option("--segments", a.Train.Segments, "segments of the first segmentation, 2 to 40")
         ->capture_default_str();
-    using Method = MapTrainer::TrainingMethod;
     train
-        ->add_option("--method", a.Train.Method,
+        ->add_option("--method", a.Method,
                      "specified (the network's own step), gaussian (online, Gaussian "
                      "neighbourhood) or batch (batch map, Gaussian neighbourhood)")
-        ->transform(
-            CLI::CheckedTransformer(std::map<std::string, Method>{{"specified", Method::Specified},
-                                                                  {"gaussian", Method::Gaussian},
-                                                                  {"batch", Method::Batch}},
-                                    CLI::ignore_case))
-        ->default_str("specified");
-    using Init = MapTrainer::InitMethod;
+        ->check(CLI::IsMember({"specified", "gaussian", "batch"}))
+        ->capture_default_str();
     train
-        ->add_option("--init", a.Train.Init,
+        ->add_option("--init", a.Init,
                      "first weights: random (from the suite's generator) or pca (the plane of the "
                      "two leading principal components)")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, Init>{{"random", Init::Random}, {"pca", Init::Pca}},
-            CLI::ignore_case))
-        ->default_str("random");
+        ->check(CLI::IsMember({"random", "pca"}))
+        ->capture_default_str();
     train
         ->add_option("--threads", a.Train.Threads,
                      "threads of the batch search and the assignment pass; 0: every core "
                      "(the results do not depend on it)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, MAX_THREADS))
         ->capture_default_str();
 
     CLI::App* segment = app.add_subcommand("segment", "Segment the map of a visualization file.");
@@ -271,7 +268,7 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     score
         ->add_option("--threads", a.Score.Threads,
                      "threads of the search; 0: every core (the results do not depend on it)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, MAX_THREADS))
         ->capture_default_str();
 
     CLI::App* exportCommand =
@@ -354,6 +351,11 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             std::fprintf(Out_, "%s: filters applied, %d of %d records deleted\n", a.File.c_str(),
                          r.Deleted, r.Records);
         } else if (train->parsed()) {
+            a.Train.Method = a.Method == "gaussian" ? MapTrainer::TrainingMethod::Gaussian
+                             : a.Method == "batch"  ? MapTrainer::TrainingMethod::Batch
+                                                    : MapTrainer::TrainingMethod::Specified;
+            a.Train.Init =
+                a.Init == "pca" ? MapTrainer::InitMethod::Pca : MapTrainer::InitMethod::Random;
             const MapTrainer::Summary r = TrainMap(a.File, a.Train, progress);
             const int side = a.Train.Side;
             std::fprintf(Out_,
