@@ -40,7 +40,7 @@ class Codebook {
     void Smooth(const std::vector<double>& sums, const std::vector<double>& counts, double radius);
 
     // Neighbourhood strength below which Pull leaves a cell alone.
-    static constexpr double CUTOFF = 1e-4;
+    static constexpr double CUTOFF = 1e-3;
 
   private:
     // h along one axis for offsets 0..side-1 at radius.

@@ -10,7 +10,6 @@
 
 class BdfFile;
 class CellStudy;
-class Codebook;
 class Layer;
 class Network;
 class Profile;
