@@ -5,11 +5,15 @@
 #    pass (bench_kohonen --compare against compare_som.R); records per second by the wall clock
 #    and by CPU time, and both mean squared distances of the records to their best cell.
 # 2. The whole process (unless SOM_WHOLE=0): `kvmine train` on a mining file of those records
-#    (already on the 0..1 scale) -- 30 x 30, 3 epochs, the assignment pass that writes every
-#    record's cell, the cell study, the first segmentation and the .bvf -- against one Rscript
-#    process that reads the records, trains 3 passes and maps every record to its unit
-#    (compare_som_whole.R). Median of 3 runs each (SOM_RUNS), wall clock and CPU time (user +
-#    system, all threads), with both quantisation errors.
+#    (already on the 0..1 scale) -- 30 x 30, the assignment pass that writes every record's
+#    cell, the cell study, the first segmentation and the .bvf -- against one Rscript process
+#    that reads the records, trains and maps every record to its unit (compare_som_whole.R):
+#    the specified step and Gaussian online at 3 epochs against R's online mode (3 passes), the
+#    batch map at 10 epochs against R's batch mode (10 passes). Median of 3 runs each
+#    (SOM_RUNS), wall clock and CPU time (user + system, all threads), with both quantisation
+#    errors.
+# 3. The batch map at 10 epochs on 1 thread and on 2 (--threads), the .bvf compared byte for
+#    byte: the speed-up of the second core.
 #
 # Needs a Release build (BUILD_DIR, default ./build) with bench_kohonen and kvmine, and Rscript
 # with the kohonen package (Debian: apt-get install r-cran-kohonen). Not part of the test suite.
@@ -63,19 +67,53 @@ timed() {
     awk '{ printf "%s %.2f\n", $1, $2 + $3 }' "$work/time.txt"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-: > "$work/k.txt"
-: > "$work/r.txt"
+quant_error() { awk '/quantisation/ { print $4 }' "$work/out.txt"; }
+
+# Trains with kvmine (the arguments after the epochs) and with R (mode, passes); prints one
+# table row pair and the speed-up.
+compare() {
+    local label=$1 epochs=$2 mode=$3
+    shift 3
+    : > "$work/k.txt"
+    : > "$work/r.txt"
+    for ((i = 0; i < runs; ++i)); do
+        cp "$work/data.ydf" "$work/run.ydf"  # a first training: every Cluster value is rewritten
+        timed "$kvmine" train "$work/run.ydf" "$work/run.bvf" --side 30 --epochs "$epochs" "$@" \
+            >> "$work/k.txt"
+        k_qe=$(quant_error)
+        timed Rscript "$here/compare_som_whole.R" "$work/scaled.bin" "$work/r.codes" 30 "$epochs" \
+            "$mode" >> "$work/r.txt"
+    done
+    r_qe=$("$bench" --compare mse "$work/scaled.bin" "$work/r.codes")
+    kw=$(cut -d' ' -f1 "$work/k.txt" | median); kc=$(cut -d' ' -f2 "$work/k.txt" | median)
+    rw=$(cut -d' ' -f1 "$work/r.txt" | median); rc=$(cut -d' ' -f2 "$work/r.txt" | median)
+    echo
+    printf '%-40s %8s %8s %12s\n' "whole process, 30 x 30, $epochs epochs" "wall s" "CPU s" "quant. error"
+    printf '%-40s %8s %8s %12s\n' "kvmine train $label" "$kw" "$kc" "$k_qe"
+    printf '%-40s %8s %8s %12s\n' "Rscript kohonen::som $mode + map" "$rw" "$rc" "$r_qe"
+    awk -v kw="$kw" -v rw="$rw" -v kc="$kc" -v rc="$rc" \
+        'BEGIN { printf "speed-up: %.1fx (wall), %.1fx (CPU)\n", rw / kw, rc / kc }'
+}
+
+compare "(specified)" 3 online
+compare "--method gaussian" 3 online --method gaussian
+compare "--method batch" 10 batch --method batch
+
+# The batch map on one thread and on two: the same file, the time of the second core.
+: > "$work/t1.txt"
+: > "$work/t2.txt"
 for ((i = 0; i < runs; ++i)); do
-    cp "$work/data.ydf" "$work/run.ydf"  # a first training: every Cluster value is rewritten
-    timed "$kvmine" train "$work/run.ydf" "$work/run.bvf" --side 30 --epochs 3 >> "$work/k.txt"
-    k_qe=$(awk '/quantisation/ { print $4 }' "$work/out.txt")
-    timed Rscript "$here/compare_som_whole.R" "$work/scaled.bin" "$work/r3.codes" 30 3 >> "$work/r.txt"
+    for threads in 1 2; do
+        cp "$work/data.ydf" "$work/run.ydf"
+        timed "$kvmine" train "$work/run.ydf" "$work/t$threads.bvf" --side 30 --epochs 10 \
+            --method batch --threads "$threads" >> "$work/t$threads.txt"
+    done
 done
-r_qe=$("$bench" --compare mse "$work/scaled.bin" "$work/r3.codes")
-kw=$(cut -d' ' -f1 "$work/k.txt" | median); kc=$(cut -d' ' -f2 "$work/k.txt" | median)
-rw=$(cut -d' ' -f1 "$work/r.txt" | median); rc=$(cut -d' ' -f2 "$work/r.txt" | median)
-printf '%-34s %8s %8s %12s\n' "whole process, 30 x 30, 3 epochs" "wall s" "CPU s" "quant. error"
-printf '%-34s %8s %8s %12s\n' "kvmine train" "$kw" "$kc" "$k_qe"
-printf '%-34s %8s %8s %12s\n' "Rscript kohonen::som online + map" "$rw" "$rc" "$r_qe"
-awk -v kw="$kw" -v rw="$rw" -v kc="$kc" -v rc="$rc" \
-    'BEGIN { printf "speed-up: %.1fx (wall), %.1fx (CPU)\n", rw / kw, rc / kc }'
+same=$(cmp -s "$work/t1.bvf" "$work/t2.bvf" && echo "identical" || echo "DIFFERENT")
+w1=$(cut -d' ' -f1 "$work/t1.txt" | median); w2=$(cut -d' ' -f1 "$work/t2.txt" | median)
+echo
+printf '%-40s %8s\n' "batch, 30 x 30, 10 epochs, whole process" "wall s"
+printf '%-40s %8s\n' "--threads 1" "$w1"
+printf '%-40s %8s\n' "--threads 2" "$w2"
+awk -v a="$w1" -v b="$w2" -v same="$same" \
+    'BEGIN { printf "speed-up of the second thread: %.2fx; maps %s\n", a / b, same }'

@@ -6,15 +6,19 @@
 #include "classlib/base/ByteReader.h"
 #include "classlib/base/ColorTables.h"
 #include "classlib/base/Progress.h"
+#include "classlib/kohonen/Codebook.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Network.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/MiningFile.h"
 #include "classlib/mining/Profile.h"
 #include "classlib/training/AssignmentBlocks.h"
+#include "classlib/training/BlockSearch.h"
 #include "classlib/training/CellStudy.h"
 #include "classlib/training/ClusterColumnWriter.h"
+#include "classlib/training/RecordMoments.h"
 #include "classlib/training/RecordScaler.h"
+#include "classlib/training/TrainingSchedule.h"
 #include "classlib/visual/VisFile.h"
 
 namespace {
@@ -41,6 +45,22 @@ MapTrainer::MapTrainer(BdfFile& file, std::vector<int> mining, Settings settings
     : File_(file), Mining_(std::move(mining)), Settings_(std::move(settings)) {}
 
 MapTrainer::~MapTrainer() = default;
+
+const char* MapTrainer::NameOf(TrainingMethod method) {
+    switch (method) {
+        case TrainingMethod::Gaussian:
+            return "gaussian";
+        case TrainingMethod::Batch:
+            return "batch";
+        case TrainingMethod::Specified:
+            break;
+    }
+    return "specified";
+}
+
+const char* MapTrainer::NameOf(InitMethod init) {
+    return init == InitMethod::Pca ? "pca" : "random";
+}
 
 int MapTrainer::InitialRadius(int side) {
     return std::max(1, side / 2);
@@ -151,9 +171,15 @@ TrainingResult MapTrainer::BuildNetwork() {
         }
     }
     Net_->LinkLayers();
+    // The stored weight type stays the one the network knows also for a linear start.
     Map_->SetWeightType("RANDOM");
-    WeightGenerator draws(Settings_.Seed);
-    Map_->InitWeights(draws);
+    if (Settings_.Init == InitMethod::Pca) {
+        if (TrainingResult laid = LayOutOnPrincipalPlane(); !laid.Ok())
+            return laid;
+    } else {
+        WeightGenerator draws(Settings_.Seed);
+        Map_->InitWeights(draws);
+    }
     const int radius = InitialRadius(side);
     Map_->SetLayerOption("TOTALITERATIONS", std::to_string(Summary_.Steps));
     Map_->SetLayerOption("NEIGHBORHOOD", std::to_string(radius));
@@ -173,19 +199,99 @@ int MapTrainer::Present(const std::vector<double>& values) {
     return Map_->GetSelected();
 }
 
+// One pass over the kept records for their mean and covariance, then every cell set on the
+// plane they span around the mean.
+TrainingResult MapTrainer::LayOutOnPrincipalPlane() {
+    const int inputs = static_cast<int>(Mining_.size());
+    RecordMoments moments(inputs);
+    if (File_.Rewind() != 0)
+        return MiningFileFailed("cannot be read again");
+    std::vector<double> values(static_cast<std::size_t>(inputs));
+    while (ReadKept(values.data()))
+        moments.Add(values.data());
+    if (moments.GetCount() != Summary_.Records)
+        return MiningFileFailed("changed or could not be read while training");
+    const RecordMoments::Plane plane = moments.PrincipalPlane();
+    const int side = Settings_.Side;
+    for (int row = 0; row < side; ++row) {
+        const double b = side > 1 ? -1.0 + 2.0 * row / (side - 1) : 0.0;
+        for (int col = 0; col < side; ++col) {
+            const double a = side > 1 ? -1.0 + 2.0 * col / (side - 1) : 0.0;
+            Neuron* cell = Map_->GetNeuron(col + row * side);
+            for (int i = 0; i < inputs; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                const double w = plane.Mean[k] + a * plane.FirstDeviation * plane.First[k] +
+                                 b * plane.SecondDeviation * plane.Second[k];
+                cell->SetWeight(i, std::clamp(w, 0.0, 1.0));
+            }
+        }
+    }
+    return {};
+}
+
+bool MapTrainer::ReadKept(double* values) {
+    if (File_.ReadNextLine(1) <= 0)
+        return false;
+    Scaler_->ScaleRecord(File_, Values_);
+    std::copy(Values_.begin(), Values_.end(), values);
+    return true;
+}
+
+TrainingResult MapTrainer::StartEpoch(Progress* progress, int epoch) {
+    ShowStep(progress,
+             "Training: epoch " + std::to_string(epoch) + " of " + std::to_string(Settings_.Epochs),
+             "Records");
+    if (File_.Rewind() != 0)
+        return MiningFileFailed("cannot be read again");
+    return {};
+}
+
+void MapTrainer::Note(double distance, const double* values, int epoch) {
+    if (epoch == 1)
+        Moments_->Add(values);
+    PointSum_ += distance;
+    if (++PointCount_ == Summary_.StepsPerPoint) {
+        History_.push_back(PointSum_ / PointCount_);
+        PointSum_ = 0.0;
+        PointCount_ = 0;
+    }
+}
+
+void MapTrainer::FinishTraining() {
+    if (PointCount_ > 0)
+        History_.push_back(PointSum_ / PointCount_);
+    // The assignment pass counts neighbourhoods at the stored radius; the specified step ends
+    // at 1, and the viewer's counts of every map are meant at that radius.
+    if (Settings_.Method != TrainingMethod::Specified)
+        Map_->SetLayerOption("NEIGHBORHOOD", "1");
+}
+
 TrainingResult MapTrainer::Train(Progress* progress) {
     if (!Net_ || !History_.empty())
         return OutOfOrder();
-    double blockSum = 0.0;
-    int blockCount = 0;
+    Moments_ = std::make_unique<RecordMoments>(static_cast<int>(Mining_.size()));
+    TrainingResult result;
+    switch (Settings_.Method) {
+        case TrainingMethod::Gaussian:
+            result = TrainGaussian(progress);
+            break;
+        case TrainingMethod::Batch:
+            result = TrainBatch(progress);
+            break;
+        case TrainingMethod::Specified:
+            result = TrainSpecified(progress);
+            break;
+    }
+    if (result.Ok())
+        FinishTraining();
+    return result;
+}
+
+TrainingResult MapTrainer::TrainSpecified(Progress* progress) {
     std::int64_t done = 0;
     for (int epoch = 1; epoch <= Settings_.Epochs; ++epoch) {
-        ShowStep(
-            progress,
-            "Training: epoch " + std::to_string(epoch) + " of " + std::to_string(Settings_.Epochs),
-            "Records");
-        if (File_.Rewind() != 0)
-            return MiningFileFailed("cannot be read again");
+        if (TrainingResult started = StartEpoch(progress, epoch); !started.Ok())
+            return started;
         int read = 0;
         while (File_.ReadNextLine(1) > 0) {
             ++read;
@@ -193,14 +299,9 @@ TrainingResult MapTrainer::Train(Progress* progress) {
             const int best = Present(Values_);
             if (best < 0)
                 return MiningFileFailed("the network could not take a record (details in the log)");
-            blockSum += Map_->GetNeuron(best)->GetOutput();
+            Note(Map_->GetNeuron(best)->GetOutput(), Values_.data(), epoch);
             if (Net_->Train() != 0)
                 return MiningFileFailed("a training step failed (details in the log)");
-            if (++blockCount == Summary_.StepsPerPoint) {
-                History_.push_back(blockSum / blockCount);
-                blockSum = 0.0;
-                blockCount = 0;
-            }
             if (MiningFile::ShowRecordCount(progress, ++done) != 0)
                 return TrainingResult::Cancelled(File_.FileName(), "training cancelled");
         }
@@ -208,8 +309,102 @@ TrainingResult MapTrainer::Train(Progress* progress) {
         if (read != Summary_.Records)
             return MiningFileFailed("changed or could not be read while training");
     }
-    if (blockCount > 0)
-        History_.push_back(blockSum / blockCount);
+    return {};
+}
+
+TrainingResult MapTrainer::TrainGaussian(Progress* progress) {
+    const int side = Settings_.Side;
+    Codebook map(side, static_cast<int>(Mining_.size()));
+    map.ReadFrom(*Map_);
+    std::vector<double> values(Mining_.size());
+    std::vector<double> nets;
+    std::int64_t done = 0;
+    for (int epoch = 1; epoch <= Settings_.Epochs; ++epoch) {
+        if (TrainingResult started = StartEpoch(progress, epoch); !started.Ok())
+            return started;
+        int read = 0;
+        while (ReadKept(values.data())) {
+            ++read;
+            double distance = 0.0;
+            const int best = map.Best(values.data(), nets, distance);
+            Note(distance, values.data(), epoch);
+            map.Pull(values.data(), best,
+                     TrainingSchedule::OnlineRadius(side, done, Summary_.Steps),
+                     TrainingSchedule::OnlineRate(done, Summary_.Steps));
+            if (MiningFile::ShowRecordCount(progress, ++done) != 0)
+                return TrainingResult::Cancelled(File_.FileName(), "training cancelled");
+        }
+        if (read != Summary_.Records)
+            return MiningFileFailed("changed or could not be read while training");
+    }
+    map.WriteTo(*Map_);
+    return {};
+}
+
+// Blocks of records in file order; while the threads search one, the calling thread reads the
+// next. Each block's sums are taken in record order, then added to the epoch's in block order.
+TrainingResult MapTrainer::TrainBatch(Progress* progress) {
+    const int side = Settings_.Side;
+    const int inputs = static_cast<int>(Mining_.size());
+    const int cells = Summary_.Cells;
+    constexpr int Block = AssignmentBlocks::BLOCK;
+    Codebook map(side, inputs);
+    map.ReadFrom(*Map_);
+    BlockSearch search(Settings_.Threads);
+    const auto room = static_cast<std::size_t>(Block) * static_cast<std::size_t>(inputs);
+    std::vector<double> current(room);
+    std::vector<double> next(room);
+    std::vector<int> best(static_cast<std::size_t>(Block));
+    std::vector<double> distance(static_cast<std::size_t>(Block));
+    const auto cellValues = static_cast<std::size_t>(cells) * static_cast<std::size_t>(inputs);
+    std::vector<double> sums(cellValues);
+    std::vector<double> counts(static_cast<std::size_t>(cells));
+    std::vector<double> blockSums(cellValues);
+    std::vector<double> blockCounts(static_cast<std::size_t>(cells));
+    const auto readBlock = [&](std::vector<double>& into) {
+        int count = 0;
+        while (count < Block && ReadKept(&into[static_cast<std::size_t>(count) * inputs]))
+            ++count;
+        return count;
+    };
+    std::int64_t done = 0;
+    for (int epoch = 1; epoch <= Settings_.Epochs; ++epoch) {
+        if (TrainingResult started = StartEpoch(progress, epoch); !started.Ok())
+            return started;
+        std::fill(sums.begin(), sums.end(), 0.0);
+        std::fill(counts.begin(), counts.end(), 0.0);
+        int count = readBlock(current);
+        int read = 0;
+        while (count > 0) {
+            int following = 0;
+            search.Run(map, current.data(), count, best.data(), distance.data(),
+                       [&] { following = readBlock(next); });
+            std::fill(blockSums.begin(), blockSums.end(), 0.0);
+            std::fill(blockCounts.begin(), blockCounts.end(), 0.0);
+            for (int r = 0; r < count; ++r) {
+                const double* x = &current[static_cast<std::size_t>(r) * inputs];
+                const auto cell = static_cast<std::size_t>(best[static_cast<std::size_t>(r)]);
+                double* to = &blockSums[cell * static_cast<std::size_t>(inputs)];
+                for (int i = 0; i < inputs; ++i)
+                    to[i] += x[i];
+                blockCounts[cell] += 1.0;
+                Note(distance[static_cast<std::size_t>(r)], x, epoch);
+                if (MiningFile::ShowRecordCount(progress, ++done) != 0)
+                    return TrainingResult::Cancelled(File_.FileName(), "training cancelled");
+            }
+            for (std::size_t k = 0; k < cellValues; ++k)
+                sums[k] += blockSums[k];
+            for (std::size_t k = 0; k < counts.size(); ++k)
+                counts[k] += blockCounts[k];
+            read += count;
+            current.swap(next);
+            count = following;
+        }
+        if (read != Summary_.Records)
+            return MiningFileFailed("changed or could not be read while training");
+        map.Smooth(sums, counts, TrainingSchedule::BatchRadius(side, epoch, Settings_.Epochs));
+    }
+    map.WriteTo(*Map_);
     return {};
 }
 
@@ -281,6 +476,9 @@ TrainingResult MapTrainer::Assign(Progress* progress) {
             "options and profile could not be written back (details in the log)");
     Summary_.QuantizationError = distanceSum / double(seen);
     Summary_.TopographicError = double(topographic) / double(seen);
+    Summary_.TotalVariance = Moments_ ? Moments_->TotalVariance() : 0.0;
+    if (Summary_.TotalVariance > 0.0)
+        Summary_.ExplainedVariance = 1.0 - Summary_.QuantizationError / Summary_.TotalVariance;
     BaseStudy_ = study.Finish(*Map_, Settings_.Side, Summary_.Deleted);
     BaseStudy_->SetNames(Profile_->GetOriginalFileName(), Profile_->GetDataFileName());
     return {};

@@ -14,6 +14,7 @@ class Layer;
 class Network;
 class Profile;
 class Progress;
+class RecordMoments;
 class RecordScaler;
 struct VisFile;
 class VisStudy;
@@ -37,12 +38,30 @@ class VisStudy;
 // map is then segmented automatically and the .bvf written (under a temporary name, renamed
 // when complete).
 //
+// Two more trainings take the same records in the same order (Settings::Method), both with a
+// Gaussian neighbourhood h = exp(-d^2 / (2 r^2)) over the grid distance and the radius falling
+// from half the side to below 1 (TrainingSchedule): Gaussian online, one step per record with
+// the rate falling from 0.05 to 0.01; and the batch map, which per epoch sums every record into
+// its best cell and then sets every cell to the h-weighted mean of those sums. The batch's best
+// cells are searched side by side on the threads while the next block of records is read; the
+// sums are taken block by block in file order, so the map is the same bit for bit whatever the
+// thread count. Either may start from the plane of the records' two leading principal
+// components instead of random weights (Settings::Init). What follows training is the same for
+// every method: the pass counts the map at radius 1, which these trainings store as well.
+//
 // The steps run in this order on one trainer: Validate, BuildNetwork, Train, Assign, Assemble;
 // a step called before the one it needs fails. Each returns a TrainingResult; after a failure
 // the trainer is of no further use. Cluster numbers already written stay (the mining file is
 // updated in place). Run does all of it and writes the .bvf.
 class MapTrainer {
   public:
+    // Specified: the network's own training step (Layer::Train), the default.
+    enum class TrainingMethod { Specified, Gaussian, Batch };
+    // Random: the weight type "RANDOM" from Settings::Seed. Pca: cells spread over the plane of
+    // the records' two leading principal components, from -1 to +1 standard deviation along
+    // each (columns the first, rows the second), clamped to the 0..1 scale; needs no seed.
+    enum class InitMethod { Random, Pca };
+
     struct Settings {
         std::string VisFile;
         int Side = 10;
@@ -51,9 +70,11 @@ class MapTrainer {
         // The first state of the weights' generator; the default gives the weights every
         // earlier training gave.
         std::uint32_t Seed = WeightGenerator::FIRST_STATE;
-        // Threads of the assignment pass; 0: one per processor core. The results do not
-        // depend on it.
+        // Threads of the assignment pass and of the batch's search; 0: one per processor core.
+        // The results do not depend on it.
         int Threads = 0;
+        TrainingMethod Method = TrainingMethod::Specified;
+        InitMethod Init = InitMethod::Random;
     };
 
     struct Summary {
@@ -68,6 +89,10 @@ class MapTrainer {
         double QuantizationError = 0.0;
         // Share of records whose best and second-best cells are not neighbours.
         double TopographicError = 0.0;
+        // Mean squared distance of the scaled records to their mean, and the share of it the
+        // map accounts for: 1 - QuantizationError / TotalVariance (0 when there is none).
+        double TotalVariance = 0.0;
+        double ExplainedVariance = 0.0;
     };
 
     // file: open, with its options and profile loaded; mining: the profile indexes of the
@@ -109,6 +134,10 @@ class MapTrainer {
     // the viewer only carries.
     static constexpr std::int32_t LEAD_WORD = 1;
 
+    // "specified", "gaussian", "batch"; "random", "pca".
+    static const char* NameOf(TrainingMethod method);
+    static const char* NameOf(InitMethod init);
+
     static int InitialRadius(int side);
     static int NeighborCountFor(std::int64_t steps, int radius);
     static int StepsPerPointFor(std::int64_t steps);
@@ -119,6 +148,19 @@ class MapTrainer {
     TrainingResult MiningFileFailed(const std::string& problem) const;
     TrainingResult VisFileFailed(const std::string& problem) const;
     TrainingResult OutOfOrder() const;
+    TrainingResult LayOutOnPrincipalPlane();
+    TrainingResult TrainSpecified(Progress* progress);
+    TrainingResult TrainGaussian(Progress* progress);
+    TrainingResult TrainBatch(Progress* progress);
+    // Starts an epoch's pass over the records.
+    TrainingResult StartEpoch(Progress* progress, int epoch);
+    // The next kept record's scaled values into values; false at the end of the data.
+    bool ReadKept(double* values);
+    // One step's error into the history (averaged over StepsPerPoint steps); the first epoch's
+    // records into the moments.
+    void Note(double distance, const double* values, int epoch);
+    // The last history point and the map's counting radius once every epoch is done.
+    void FinishTraining();
 
     BdfFile& File_;
     Profile* Profile_ = nullptr;
@@ -131,6 +173,9 @@ class MapTrainer {
     Layer* Input_ = nullptr;
     Layer* Map_ = nullptr;
     std::vector<double> History_;
+    double PointSum_ = 0.0;
+    int PointCount_ = 0;
+    std::unique_ptr<RecordMoments> Moments_;
     std::unique_ptr<VisStudy> BaseStudy_;
     std::vector<double> Values_;
 };

@@ -88,6 +88,11 @@ TEST_F(KvMineCli, TheProgramReportsByExitCodeAndOneLine) {
          "kvmine segment: --keep: needs a range of segment counts (FIRST..LAST) (see kvmine "
          "segment --help)\n"},
         {"train --help", 0, ""},
+        {"train road.ydf road.bvf --method fast", 2,
+         "kvmine train: --method: fast not in {specified,gaussian,batch} (see kvmine "
+         "train --help)\n"},
+        {"train road.ydf road.bvf --init lda", 2,
+         "kvmine train: --init: lda not in {random,pca} (see kvmine train --help)\n"},
     };
     for (const auto& c : cases) {
         const Outcome o = RunKvMine(Box, c.Arguments);
@@ -139,6 +144,32 @@ TEST_F(KvMineCli, FilterOptionsBelongToTheVariableBeforeThem) {
     EXPECT_EQ(p.GetFilterAction(1), 'M');
     // 60 records: one with Z 9999 (record 53) is deleted.
     EXPECT_EQ(Printed, "road.ydf: filters applied, 1 of 60 records deleted\n");
+}
+
+// Every method prints the same three measures; the thread count changes no byte of the map.
+TEST_F(KvMineCli, TrainTakesTheMethodStartAndThreads) {
+    ASSERT_EQ(RunInProcess({"build", "road.dat", "road.ydf", "--layout", "road.mdf"}), 0)
+        << Printed;
+    ASSERT_EQ(RunInProcess({"select", "road.ydf", "X", "Y", "Z"}), 0) << Printed;
+    std::vector<std::uint8_t> first;
+    for (const char* threads : {"1", "3"}) {
+        ASSERT_EQ(RunInProcess({"train", "road.ydf", "road.bvf", "--side", "4", "--method", "batch",
+                                "--init", "pca", "--threads", threads}),
+                  0)
+            << Printed;
+        EXPECT_NE(Printed.find("60 records (0 deleted left out), 5 epochs, 300 steps (batch, pca "
+                               "start); 4 segments\n"),
+                  std::string::npos)
+            << Printed;
+        EXPECT_NE(Printed.find("\nExplained variance: 0."), std::string::npos) << Printed;
+        if (first.empty())
+            first = ReadFileBytes("road.bvf");
+        else
+            EXPECT_EQ(ReadFileBytes("road.bvf"), first);
+    }
+    ASSERT_EQ(RunInProcess({"train", "road.ydf", "road.bvf", "--side", "4"}), 0) << Printed;
+    EXPECT_NE(Printed.find("(specified, random start)"), std::string::npos) << Printed;
+    EXPECT_NE(Printed.find("\nTopographic error: "), std::string::npos) << Printed;
 }
 
 TEST_F(KvMineCli, RefusedCommandsChangeNothing) {

@@ -26,6 +26,9 @@
 
 namespace {
 
+// More threads than any machine this runs on has cores; a larger count is a typing error.
+constexpr int MAX_THREADS = 1024;
+
 void ReportFatalExit(const std::string& file, const std::string& logLine) {
     std::fprintf(stderr, "kvmine: %s: stopped: %s (log: %s)\n", file.c_str(),
                  CollectedMessages::OneLine(logLine).c_str(), LogPath().c_str());
@@ -69,6 +72,8 @@ struct Arguments {
     MiningBuild::Settings Build;
     bool QuotedFields = false, PlainFields = false;  // build: --csv, --no-csv
     MapTrainer::Settings Train;
+    std::string Method = "specified";
+    std::string Init = "random";
     SegmentExport::Settings Export;
     std::vector<std::string> Names;
     bool Json = false;
@@ -220,6 +225,24 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
     train->add_option("--epochs", a.Train.Epochs, "passes over the records")->capture_default_str();
     train->add_option("--segments", a.Train.Segments, "segments of the first segmentation, 2 to 40")
         ->capture_default_str();
+    train
+        ->add_option("--method", a.Method,
+                     "specified (the network's own step), gaussian (online, Gaussian "
+                     "neighbourhood) or batch (batch map, Gaussian neighbourhood)")
+        ->check(CLI::IsMember({"specified", "gaussian", "batch"}))
+        ->capture_default_str();
+    train
+        ->add_option("--init", a.Init,
+                     "first weights: random (from the suite's generator) or pca (the plane of the "
+                     "two leading principal components)")
+        ->check(CLI::IsMember({"random", "pca"}))
+        ->capture_default_str();
+    train
+        ->add_option("--threads", a.Train.Threads,
+                     "threads of the batch search and the assignment pass; 0: every core "
+                     "(the results do not depend on it)")
+        ->check(CLI::Range(0, MAX_THREADS))
+        ->capture_default_str();
 
     CLI::App* segment = app.add_subcommand("segment", "Segment the map of a visualization file.");
     segment->add_option("FILE", a.File, "visualization file (.bvf)")->required();
@@ -242,6 +265,11 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
         ->required();
     score->add_option("-o,--output", a.Score.CsvFile,
                       "CSV file: record number, cell, segment and error of every record");
+    score
+        ->add_option("--threads", a.Score.Threads,
+                     "threads of the search; 0: every core (the results do not depend on it)")
+        ->check(CLI::Range(0, MAX_THREADS))
+        ->capture_default_str();
 
     CLI::App* exportCommand =
         app.add_subcommand("export", "Write the records of one segment as text.");
@@ -323,15 +351,23 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             std::fprintf(Out_, "%s: filters applied, %d of %d records deleted\n", a.File.c_str(),
                          r.Deleted, r.Records);
         } else if (train->parsed()) {
+            a.Train.Method = a.Method == "gaussian" ? MapTrainer::TrainingMethod::Gaussian
+                             : a.Method == "batch"  ? MapTrainer::TrainingMethod::Batch
+                                                    : MapTrainer::TrainingMethod::Specified;
+            a.Train.Init =
+                a.Init == "pca" ? MapTrainer::InitMethod::Pca : MapTrainer::InitMethod::Random;
             const MapTrainer::Summary r = TrainMap(a.File, a.Train, progress);
             const int side = a.Train.Side;
             std::fprintf(Out_,
                          "%s: %d x %d map trained on %d records (%d deleted left out), %d epochs, "
-                         "%lld steps; %d segments\n",
+                         "%lld steps (%s, %s start); %d segments\n",
                          a.Train.VisFile.c_str(), side, side, r.Records, r.Deleted, a.Train.Epochs,
-                         static_cast<long long>(r.Steps), r.Segments);
+                         static_cast<long long>(r.Steps), MapTrainer::NameOf(a.Train.Method),
+                         MapTrainer::NameOf(a.Train.Init), r.Segments);
             std::fprintf(Out_, "Mean quantisation error: %.6f\n", r.QuantizationError);
             std::fprintf(Out_, "Topographic error: %.6f\n", r.TopographicError);
+            std::fprintf(Out_, "Explained variance: %.6f (total variance %.6f)\n",
+                         r.ExplainedVariance, r.TotalVariance);
         } else if (segment->parsed()) {
             const auto [first, last] = *ParseCounts(a.Segments);
             MapSegmentation::Summary r;
