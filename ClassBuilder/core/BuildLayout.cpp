@@ -54,9 +54,11 @@ void BuildLayout::Clear() {
         v.EndOffset = 0;
         v.Name.clear();
         v.Description.clear();
+        v.Untyped = false;
     }
     VariableCount = 0;
     HeaderNameCount = 0;
+    RowNames = false;
 }
 
 void BuildLayout::ReadColumnNames(std::string_view line) {
@@ -84,6 +86,19 @@ void BuildLayout::ReadColumnNames(std::string_view line) {
     }
 }
 
+void BuildLayout::AlignColumnNames() {
+    if (FixedMode || !FirstLineNames || HeaderNameCount <= 0 ||
+        HeaderNameCount != VariableCount - 1) {
+        return;
+    }
+    for (int k = VariableCount - 1; k > 0; --k)
+        Variables[static_cast<std::size_t>(k)].Name =
+            Variables[static_cast<std::size_t>(k - 1)].Name;
+    Variables[0].Name = "row";
+    HeaderNameCount = VariableCount;
+    RowNames = true;
+}
+
 int BuildLayout::ParseFixedLine(std::string_view line) {
     VariableCount = 0;
     int p = 0;
@@ -102,8 +117,10 @@ int BuildLayout::ParseFixedLine(std::string_view line) {
         }
         const int width = static_cast<int>(word.size());
         v.EndOffset = std::max(v.EndOffset, p + width);
+        // A missing value's marker leaves the type the other lines gave.
         const int type = DetectType(word);
-        v.Type = type < 0 ? TYPE_SKIP : type;
+        if (type != TYPE_CHARACTER || !Reading.IsMarker(word))
+            v.Type = type < 0 ? TYPE_SKIP : type;
         if (!FirstLineNames)
             v.Name = AutoVariableName(k);
         p += width;
@@ -133,7 +150,7 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
         BuildVariable& v = Variables[k];
         v.FieldLength = std::max(v.FieldLength, static_cast<std::int32_t>(length));
         if (type >= 0)
-            v.Type = WidenedType(v.Type, type, k < userColumns);
+            v.Type = WidenedType(v.Type, type, TypeChosen(k, userColumns));
         if (name)
             v.Name = AutoVariableName(k);
     };
@@ -144,7 +161,9 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
             static_cast<int>(std::min(found.size(), static_cast<std::size_t>(MAX_BUILD_VARIABLES)));
         for (int k = 0; k < count; ++k) {
             const FieldScanner::Field& f = found[static_cast<std::size_t>(k)];
-            widen(k, f.End - f.Begin, f.Type);
+            const bool marker =
+                f.Type == TYPE_CHARACTER && Reading.IsMarker(line.substr(f.Begin, f.End - f.Begin));
+            widen(k, f.End - f.Begin, marker ? -1 : f.Type);
         }
         VariableCount = count;
         return found.size() > static_cast<std::size_t>(count) ? -1 : 0;
@@ -160,17 +179,19 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
     if (QuotedFields) {
         Csv_.Split(line, Delimiter);
         for (std::string_view field : Csv_.Fields) {
-            if (!take(field.size(), DetectType(field)))
+            if (!take(field.size(), Reading.Type(field)))
                 return -1;
         }
         return 0;
     }
+    if (line.find('"') != std::string_view::npos && CsvFields::QuotesDelimiter(line, Delimiter))
+        QuotedDelimiterSeen = true;
     std::size_t pos = 0;
     std::string_view field;
     while (std::optional<std::size_t> next =
                GetDelimitedToken(line.substr(pos), Delimiter, field, TOKEN_LIMIT)) {
         pos += *next;
-        if (!take(field.size(), DetectType(field)))
+        if (!take(field.size(), Reading.Type(field)))
             return -1;
     }
     return 0;
@@ -179,9 +200,9 @@ int BuildLayout::ParseDelimitedLine(std::string_view line, bool nameFields, int 
 int BuildLayout::TallyDelimitedLine(std::string_view line, ColumnTally& tally, int userColumns) {
     static_assert(TOKEN_LIMIT < MAX_TOK_LENGTH, "a tally holds every field of a scanned line");
     const std::size_t count =
-        QuotedFields
-            ? FieldScanner::Refused
-            : Scanner_.Tally(line, Delimiter, TOKEN_LIMIT, tally.Widths.data(), tally.Types.data());
+        QuotedFields ? FieldScanner::Refused
+                     : Scanner_.Tally(line, Delimiter, TOKEN_LIMIT, tally.Widths.data(),
+                                      tally.Types.data(), &Reading);
     if (count == FieldScanner::Refused)
         return ParseDelimitedLine(line, false, userColumns);
     VariableCount =
@@ -195,7 +216,7 @@ void BuildLayout::TakeTally(const ColumnTally& tally, int userColumns) {
         v.FieldLength = std::max(v.FieldLength, tally.Widths[static_cast<std::size_t>(k)]);
         for (const int type : {TYPE_INTEGER, TYPE_DECIMAL, TYPE_CHARACTER}) {
             if ((tally.Types[static_cast<std::size_t>(k)] >> (type + 1)) & 1)
-                v.Type = WidenedType(v.Type, type, k < userColumns);
+                v.Type = WidenedType(v.Type, type, TypeChosen(k, userColumns));
         }
     }
 }

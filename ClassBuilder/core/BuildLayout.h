@@ -9,6 +9,7 @@
 
 #include "ClassBuilder/core/BuildVariable.h"
 #include "ClassBuilder/core/CsvFields.h"
+#include "ClassBuilder/core/FieldReading.h"
 #include "ClassBuilder/core/FieldScanner.h"
 
 // The variable layout of a raw file together with the settings that decide how its lines are
@@ -28,15 +29,20 @@ class BuildLayout {
     // The k-th word (fixed mode) or field (delimited mode) of a names line becomes the k-th
     // name, taken as it stands but cut to MAX_VARIABLE_NAME characters.
     void ReadColumnNames(std::string_view line);
+    // A names line with exactly one name fewer than the widest data line has fields (a table
+    // written with row names) names the last fields; the first column is named "row"
+    // (RowNames). Done once; the count of names then matches.
+    void AlignColumnNames();
     // One sample line of fixed-width text: begin columns only move right and end columns only
     // grow over the lines. Returns 0, or -1 when the line holds more words than the table
     // holds variables (the records it reached are then changed; callers clear the layout).
     int ParseFixedLine(std::string_view line);
-    // One delimited line: widens FieldLength and types each non-blank field's column. A column
-    // typed Skip takes the value's type, and a typed one is widened (Integer -> Decimal ->
-    // Character) by a value that needs it; never narrowed. The first userColumns columns carry
-    // the types the user saw and chose: there a Skip stays, and only a decimal value widens an
-    // Integer (a value that is no number leaves a numeric column numeric, the value invalid).
+    // One delimited line: widens FieldLength and types each non-blank field's column (a missing
+    // value marker is blank here). A column typed Skip takes the value's type, and a typed one
+    // is widened (Integer -> Decimal -> Character) by a value that needs it; never narrowed. The
+    // first userColumns columns carry the types the user saw and chose (TypeChosen): there a
+    // Skip stays, and only a decimal value widens an Integer (a value that is no number leaves
+    // a numeric column numeric, the value invalid).
     // nameFields false leaves the "VAR%d" naming to the caller (the whole-file scan names once
     // at its end). VariableCount becomes the line's field count. Returns 0, or -1 when the line
     // holds more fields than the table holds variables.
@@ -105,6 +111,19 @@ class BuildLayout {
     bool QuotedFields = false;
     // How many names ReadColumnNames has stored.
     int HeaderNameCount = 0;
+    // AlignColumnNames moved the names one column right.
+    bool RowNames = false;
+    // The texts that stand for a missing value.
+    FieldReading Reading;
+    // Set by ParseDelimitedLine without quoted fields when a line holds a quoted field with
+    // the delimiter inside it: the file wants quoted fields.
+    bool QuotedDelimiterSeen = false;
+
+    // True when the first userColumns columns carry the user's choice of type for column k: a
+    // column the sample left untyped is typed by the whole file.
+    bool TypeChosen(int k, int userColumns) const {
+        return k < userColumns && !Variables[static_cast<std::size_t>(k)].Untyped;
+    }
 
   private:
     // The type of the columns of variable k in fieldLine, Skip for blank text. Ends the process

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ClassBuilder/core/BuildVariable.h"
+#include "ClassBuilder/core/NumberText.h"
 
 class LineReader;
 
@@ -29,8 +30,9 @@ std::optional<std::size_t> GetVariableName(std::string_view text, std::string_vi
 // Defined here so that the whole-file scans inline it: it runs for every field of the input.
 inline std::optional<std::size_t> GetDelimitedToken(std::string_view text, char delimiter,
                                                     std::string_view& out, std::size_t limit);
-// -1 for a text of blanks, else TYPE_INTEGER, TYPE_CHARACTER or TYPE_DECIMAL. Inline for the
-// same reason.
+// -1 for a text of blanks, else TYPE_INTEGER, TYPE_CHARACTER or TYPE_DECIMAL. A number in
+// exponent notation and an integer beyond the 32-bit range are decimal. Inline for the same
+// reason.
 inline int DetectType(std::string_view text);
 
 // One raw data line: its length (0 for an empty line, and 0 with a non-empty line when the line
@@ -127,6 +129,7 @@ inline int DetectType(std::string_view text) {
         ++pos;
     if (pos == text.size())
         return -1;
+    const std::size_t start = pos;
     const unsigned char first = Classes[static_cast<unsigned char>(text[pos])];
     if ((first & (DIGIT | POINT | SIGN)) == 0)
         return TYPE_CHARACTER;
@@ -141,6 +144,10 @@ inline int DetectType(std::string_view text) {
         points += c == POINT ? 1 : 0;
     }
     if ((seen & (SIGN | BLANK | OTHER)) != 0 || points > 1)
-        return TYPE_CHARACTER;
-    return points > 0 ? TYPE_DECIMAL : TYPE_INTEGER;
+        return IsExponentNumber(text.substr(start)) ? TYPE_DECIMAL : TYPE_CHARACTER;
+    if (points > 0)
+        return TYPE_DECIMAL;
+    // Nine digits always lie in range.
+    return text.size() - start > 9 && IsWideInteger(text.substr(start)) ? TYPE_DECIMAL
+                                                                        : TYPE_INTEGER;
 }

@@ -28,6 +28,9 @@ struct BuildVariable {
     std::int32_t EndOffset = 0;
     std::string Name;         // at most MAX_VARIABLE_NAME characters
     std::string Description;  // at most MAX_VARIABLE_DESCRIPTION characters
+    // Delimited input: every sample field of the column was blank, so its Skip is no choice and
+    // the whole file types it. Choosing a type in the dialog clears it.
+    bool Untyped = false;
 
     bool operator==(const BuildVariable&) const = default;
 };

@@ -109,10 +109,11 @@ int Builder::ReadSample(std::FILE* file) {
                 std::rewind(file);
                 restart = true;
             } else if (n == -1) {
+                // A file shorter than the sample is its own sample.
+                if (LineArrayCount > (Layout.FirstLineNames ? 1 : 0))
+                    return 0;
                 WriteLog("ParseTry() EOF EOF\n");
-                Messages().ShowMessage(
-                    "File must contain at least " + std::to_string(SAMPLE_LINES) + " lines.",
-                    "Note:");
+                Messages().ShowMessage("The file holds no data line.", "Note:");
                 return -1;
             } else if (n == -2) {
                 Messages().ShowMessage("Illegal characters (non ASCII) found in input file.",
@@ -175,7 +176,6 @@ int Builder::ParseTry() {
             v.FieldLength = 0;
         }
         const int first = Layout.FirstLineNames ? 1 : 0;
-        std::array<int, SAMPLE_LINES> counts{};
         int widest = 0;
         for (int s = first; s < LineArrayCount; ++s) {
             if (Layout.ParseDelimitedLine(LineArray[static_cast<std::size_t>(s)]) != 0) {
@@ -183,24 +183,15 @@ int Builder::ParseTry() {
                 TooManyVariables();
                 return -1;
             }
-            counts[static_cast<std::size_t>(s)] = Layout.VariableCount;
             widest = std::max(widest, Layout.VariableCount);
         }
         Layout.VariableCount = widest;
-        // The widest line gives the field count. A line with fewer fields is consistent only
-        // when it ends with the delimiter (its last values left empty); otherwise the delimiter
-        // chosen does not cut the file into columns. The layout then shows the widest count.
-        for (int s = first; s < LineArrayCount; ++s) {
-            const std::string& line = LineArray[static_cast<std::size_t>(s)];
-            const int count = counts[static_cast<std::size_t>(s)];
-            if (count != widest && !Layout.EndsEarly(line)) {
-                Messages().ShowMessage(
-                    "Each line of this file does not contain a consistent number of\n"
-                    "delimiters of the type selected and cannot be processed.",
-                    "Note");
-                return -1;
-            }
+        for (int k = 0; k < MAX_BUILD_VARIABLES; ++k) {
+            BuildVariable& v = Layout.Variables[static_cast<std::size_t>(k)];
+            v.Untyped = k < widest && v.Type == TYPE_SKIP;
         }
+        // The widest line gives the field count, as the whole-file scan counts them: a line with
+        // fewer fields leaves the columns after its own blank.
         std::string rendered;
         for (int s = first; s < LineArrayCount; ++s) {
             std::string& slot = LineArray[static_cast<std::size_t>(s)];
@@ -208,11 +199,14 @@ int Builder::ParseTry() {
                 slot = rendered;
             // A quoted value's line ends are shown as blanks: a sample slot is one line.
             std::replace(slot.begin(), slot.end(), '\n', ' ');
+            std::replace(slot.begin(), slot.end(), '\r', ' ');
         }
     }
 
-    if (Layout.FirstLineNames)
+    if (Layout.FirstLineNames) {
+        Layout.AlignColumnNames();
         RepairColumnNames(Layout);
+    }
     if (View_)
         View_->SampleChanged(LastLineLength);
     CurrentVariable = 0;

@@ -355,8 +355,10 @@ int BuilderController::StoreVariable() {
     BuildVariable& v = layout.Variables[static_cast<std::size_t>(p)];
     v.Name = name;
     const int type = View_->TypeSelection();
-    if (type >= 0)
+    if (type >= 0 && type != v.Type) {
         v.Type = type;
+        v.Untyped = false;
+    }
     v.Description = View_->Text(ID_DESCRIPTION).substr(0, MAX_VARIABLE_DESCRIPTION);
     return 0;
 }

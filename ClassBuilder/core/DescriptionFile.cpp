@@ -188,6 +188,7 @@ int LoadDescription(BuildLayout& layout, const std::string& path) {
         BuildVariable& from = loaded[static_cast<std::size_t>(k)];
         to.Name = std::move(from.Name);
         to.Type = from.Type;
+        to.Untyped = false;
         to.Decimals = from.Decimals;
         to.BeginOffset = from.BeginOffset;
         to.EndOffset = from.EndOffset;

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/BuildVariable.h"
+#include "ClassBuilder/core/FieldReading.h"
 
 #if defined(__SSE2__) || defined(__x86_64__)
 #include <immintrin.h>
@@ -109,10 +111,26 @@ template <bool Types, typename Sink>
     }
 }
 
+// The masks tell digits, full stops and signs only: a field they make text may be a number in
+// exponent notation, and a long integer one beyond the 32-bit range; DetectType tells those.
+[[gnu::always_inline]] inline bool NeedsDetection(std::uint32_t begin, std::uint32_t end,
+                                                  int type) {
+    return type == TYPE_CHARACTER || (type == TYPE_INTEGER && end - begin > 9);
+}
+
+[[gnu::noinline]] int DetectAgain(const char* line, std::uint32_t begin, std::uint32_t end,
+                                  const FieldReading* reading) {
+    const std::string_view text(line + begin, end - begin);
+    return reading ? reading->Type(text) : DetectType(text);
+}
+
 // Where the fields go: into an array, or straight into the columns' widest field and types.
 struct ArraySink {
     Field* Out;
+    const char* Line;
     [[gnu::always_inline]] void Put(std::uint32_t begin, std::uint32_t end, int type) {
+        if (NeedsDetection(begin, end, type)) [[unlikely]]
+            type = DetectAgain(Line, begin, end, nullptr);
         *Out++ = {begin, end, type};
     }
 };
@@ -120,8 +138,14 @@ struct ArraySink {
 struct TallySink {
     std::int32_t* Widths;
     std::uint8_t* Types;
+    const char* Line;
+    const FieldReading* Reading;
     std::size_t Count = 0;
     [[gnu::always_inline]] void Put(std::uint32_t begin, std::uint32_t end, int type) {
+        // A column that has held a text stays text, whatever else it holds: no second look.
+        constexpr std::uint8_t text = 1u << (TYPE_CHARACTER + 1);
+        if (NeedsDetection(begin, end, type) && (Types[Count] & text) == 0) [[unlikely]]
+            type = DetectAgain(Line, begin, end, Reading);
         Widths[Count] = std::max(Widths[Count], static_cast<std::int32_t>(end - begin));
         Types[Count] |= static_cast<std::uint8_t>(1u << (type + 1));
         ++Count;
@@ -169,7 +193,7 @@ bool ScanWords(std::string_view line, char delimiter, Sink& o) {
 
 template <typename Classes, bool Types>
 std::size_t ScanToArray(std::string_view line, char delimiter, Field* out) {
-    ArraySink sink{out};
+    ArraySink sink{out, line.data()};
     return ScanWords<Classes, Types>(line, delimiter, sink)
                ? static_cast<std::size_t>(sink.Out - out)
                : FieldScanner::Refused;
@@ -177,8 +201,8 @@ std::size_t ScanToArray(std::string_view line, char delimiter, Field* out) {
 
 template <typename Classes>
 std::size_t TallyFields(std::string_view line, char delimiter, std::int32_t* widths,
-                        std::uint8_t* types) {
-    TallySink sink{widths, types};
+                        std::uint8_t* types, const FieldReading* reading) {
+    TallySink sink{widths, types, line.data(), reading};
     return ScanWords<Classes, true>(line, delimiter, sink) ? sink.Count : FieldScanner::Refused;
 }
 
@@ -215,8 +239,8 @@ std::size_t ScanSse2(std::string_view line, char delimiter, bool withTypes, Fiel
 }
 
 std::size_t TallySse2(std::string_view line, char delimiter, std::int32_t* widths,
-                      std::uint8_t* types) {
-    return TallyFields<Sse2Classes>(line, delimiter, widths, types);
+                      std::uint8_t* types, const FieldReading* reading) {
+    return TallyFields<Sse2Classes>(line, delimiter, widths, types, reading);
 }
 
 [[gnu::target("avx2"), gnu::always_inline]] inline std::uint64_t Bits(__m256i low, __m256i high) {
@@ -263,8 +287,9 @@ struct Avx2Classes {
 [[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] std::size_t TallyAvx2(std::string_view line,
                                                                      char delimiter,
                                                                      std::int32_t* widths,
-                                                                     std::uint8_t* types) {
-    return TallyFields<Avx2Classes>(line, delimiter, widths, types);
+                                                                     std::uint8_t* types,
+                                                                     const FieldReading* reading) {
+    return TallyFields<Avx2Classes>(line, delimiter, widths, types, reading);
 }
 
 #else
@@ -293,8 +318,8 @@ std::size_t ScanPortable(std::string_view line, char delimiter, bool withTypes, 
 }
 
 std::size_t TallyPortable(std::string_view line, char delimiter, std::int32_t* widths,
-                          std::uint8_t* types) {
-    return TallyFields<PortableClasses>(line, delimiter, widths, types);
+                          std::uint8_t* types, const FieldReading* reading) {
+    return TallyFields<PortableClasses>(line, delimiter, widths, types, reading);
 }
 
 #endif
@@ -338,8 +363,9 @@ bool FieldScanner::Scan(std::string_view line, char delimiter, std::size_t limit
 }
 
 std::size_t FieldScanner::Tally(std::string_view line, char delimiter, std::size_t limit,
-                                std::int32_t* widths, std::uint8_t* types) const {
+                                std::int32_t* widths, std::uint8_t* types,
+                                const FieldReading* reading) const {
     if (delimiter == ' ' || delimiter == '"' || line.size() >= limit)
         return Refused;
-    return Tally_(line, delimiter, widths, types);
+    return Tally_(line, delimiter, widths, types, reading);
 }

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+class FieldReading;
+
 // The fields of one delimited line exactly as repeated GetDelimitedToken calls cut them, each
 // with the type DetectType gives it, found without a branch per character or per field type:
 // the line is classified 64 characters at a time into bit masks (delimiter, digit, full stop,
@@ -37,7 +39,8 @@ class FieldScanner {
     // The same scan with types, each field's width and type going straight to its column: the
     // field count, or Refused.
     using TallyFunction = std::size_t (*)(std::string_view line, char delimiter,
-                                          std::int32_t* widths, std::uint8_t* types);
+                                          std::int32_t* widths, std::uint8_t* types,
+                                          const FieldReading* reading);
 
     // One way of classifying the characters: every variant gives the same fields.
     struct Variant {
@@ -61,8 +64,10 @@ class FieldScanner {
     // Both hold room for line.size() + 1 columns. The field count, or Refused when the line is
     // not a plain case: the fields before its first double quote may have been taken by then,
     // but they are the token reader's fields too, and a field taken twice changes nothing.
+    // With reading, a field it reads as missing counts as a blank one.
     std::size_t Tally(std::string_view line, char delimiter, std::size_t limit,
-                      std::int32_t* widths, std::uint8_t* types) const;
+                      std::int32_t* widths, std::uint8_t* types,
+                      const FieldReading* reading = nullptr) const;
 
     // The fields of a plain line without types, handed to sink.Put(begin, end) one after
     // another as they are found, so that a caller that uses each field once keeps none: the

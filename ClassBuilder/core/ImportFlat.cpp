@@ -26,6 +26,7 @@ struct Kept {
     int Letter;    // 'I', 'R' or 'C'
     int Width;     // 'C': the field's columns
     int Decimals;  // 'R'
+    std::string_view Name;
 };
 
 // A character value's status: 'M' for nothing but blanks, else 'G'. A text that starts or ends
@@ -34,6 +35,28 @@ char CharacterStatus(std::string_view text) {
     if (!text.empty() && (text.front() != ' ' || text.back() != ' '))
         return 'G';
     return TrimBlanks(text).empty() ? 'M' : 'G';
+}
+
+// The status of a value that is no number: missing when it is one of the user's markers, else
+// invalid and counted for the note.
+[[gnu::noinline]] char CheckedStatus(const Kept& v, std::string_view text,
+                                     const FieldReading& reading, ImportCounts& counts) {
+    if (reading.IsMarker(text))
+        return 'M';
+    counts.Invalid(v.Name, TrimBlanks(text));
+    return 'I';
+}
+
+// A character value's status with the user's markers; a long text is counted for the note.
+[[gnu::always_inline]] inline char CheckedCharacterStatus(const Kept& v, std::string_view text,
+                                                          const FieldReading& reading,
+                                                          ImportCounts& counts) {
+    const char status = CharacterStatus(text);
+    if (status != 'G')
+        return status;
+    if (text.size() >= ImportCounts::LONG_TEXT) [[unlikely]]
+        counts.LongText(v.Name);
+    return reading.IsMarker(text) ? 'M' : 'G';
 }
 
 }  // namespace
@@ -70,20 +93,27 @@ std::string_view ImportFlat::FieldText(int k) const {
 
 std::int32_t ImportFlat::GetIntField(int k, char& status) const {
     std::int32_t value = 0;
-    status = IntegerFieldValue(FieldText(k), value);
+    const std::string_view text = FieldText(k);
+    status = IntegerFieldValue(text, value);
+    if (status == 'I' && Layout_.Reading.IsMarker(text))
+        status = 'M';
     return value;
 }
 
 double ImportFlat::GetRealField(int k, char& status) const {
     double value = 0.0;
-    status = RealFieldValue(FieldText(k), value,
-                            Layout_.Variables[static_cast<std::size_t>(k)].Decimals);
+    const std::string_view text = FieldText(k);
+    status = RealFieldValue(text, value, Layout_.Variables[static_cast<std::size_t>(k)].Decimals);
+    if (status == 'I' && Layout_.Reading.IsMarker(text))
+        status = 'M';
     return value;
 }
 
 std::string_view ImportFlat::GetCharField(int k, char& status) const {
     const std::string_view text = FieldText(k);
     status = CharacterStatus(text);
+    if (status == 'G' && Layout_.Reading.IsMarker(text))
+        status = 'M';
     return text;
 }
 
@@ -103,18 +133,24 @@ namespace {
 // status of the last kept variable (good when none is kept). sink is the file's writer or a
 // block of records composed on a thread of their own.
 template <typename Sink>
-void ComposeRecord(const ImportFlat& reader, const std::vector<Kept>& kept, Sink& sink) {
+void ComposeRecord(const ImportFlat& reader, const std::vector<Kept>& kept, Sink& sink,
+                   const FieldReading& reading, ImportCounts& counts) {
     sink.BeginRecord();
     char status = 'G';
     for (const Kept& v : kept) {
         if (v.Letter == 'I') {
             const std::int32_t value = reader.GetIntField(v.Index, status);
+            if (status == 'I')
+                status = CheckedStatus(v, reader.FieldText(v.Index), reading, counts);
             sink.PutInt(value, status);
         } else if (v.Letter == 'R') {
             const double value = reader.GetRealField(v.Index, status);
+            if (status == 'I')
+                status = CheckedStatus(v, reader.FieldText(v.Index), reading, counts);
             sink.PutReal(value, status);
         } else {
-            const std::string_view text = reader.GetCharField(v.Index, status);
+            const std::string_view text = reader.FieldText(v.Index);
+            status = CheckedCharacterStatus(v, text, reading, counts);
             sink.PutChar(text, v.Width + 1, status);
         }
     }
@@ -127,8 +163,9 @@ void ComposeRecord(const ImportFlat& reader, const std::vector<Kept>& kept, Sink
 // leaves a record that Finish never ends, and the next one takes its place.
 class RecordComposer {
   public:
-    RecordComposer(const std::vector<Kept>& kept, const char* readableEnd)
-        : Kept_(kept), ReadableEnd_(readableEnd) {}
+    RecordComposer(const std::vector<Kept>& kept, const char* readableEnd,
+                   const FieldReading& reading, ImportCounts& counts)
+        : Kept_(kept), ReadableEnd_(readableEnd), Reading_(reading), Counts_(counts) {}
 
     // Room for a record of at most recordLength bytes.
     void Begin(BdfRecordBlock& block, std::size_t recordLength) {
@@ -148,23 +185,29 @@ class RecordComposer {
     }
 
   private:
-    void Value(const Kept& v, std::string_view text) {
+    [[gnu::always_inline]] void Value(const Kept& v, std::string_view text) {
         if (v.Letter == 'I') {
             std::int32_t value = 0;
             Status_ = IntegerFieldValue(text, value, ReadableEnd_);
+            if (Status_ == 'I') [[unlikely]]
+                Status_ = CheckedStatus(v, text, Reading_, Counts_);
             Record_.PutInt(value, Status_);
         } else if (v.Letter == 'R') {
             double value = 0.0;
             Status_ = RealFieldValue(text, value, v.Decimals, ReadableEnd_);
+            if (Status_ == 'I') [[unlikely]]
+                Status_ = CheckedStatus(v, text, Reading_, Counts_);
             Record_.PutReal(value, Status_);
         } else {
-            Status_ = CharacterStatus(text);
+            Status_ = CheckedCharacterStatus(v, text, Reading_, Counts_);
             Record_.PutChar(text, v.Width + 1, Status_);
         }
     }
 
     const std::vector<Kept>& Kept_;
     const char* ReadableEnd_;
+    const FieldReading& Reading_;
+    ImportCounts& Counts_;
     BdfRecordBlock::Filler Record_;
     const Kept* Next_ = nullptr;
     char Status_ = 'G';
@@ -205,7 +248,7 @@ int KeptVariables(const BuildLayout& layout, int count, std::vector<Kept>& kept)
             return -1;
         }
         const int letter = v.Type == TYPE_INTEGER ? 'I' : v.Type == TYPE_DECIMAL ? 'R' : 'C';
-        kept.push_back({k, letter, width, v.Decimals});
+        kept.push_back({k, letter, width, v.Decimals, v.Name});
     }
     return 0;
 }
@@ -272,7 +315,7 @@ int ImportFlat::Finish(std::unique_ptr<BdfWriter>& writer, Profile& profile) {
         Messages().ShowMessage(Counts_.NoRecordMessage(), "Note");
         return Discard(writer, -1);
     }
-    if (Counts_.Skipped > 0)
+    if (Counts_.HasNews())
         LogF("ImportFlat::CreateImportFile() - %s\n", Counts_.Note().c_str());
 
     profile.SetLineCount(static_cast<int>(records));
@@ -358,7 +401,7 @@ int ImportFlat::Create(Progress* progress, int count, const std::string& option,
                                    "Note");
             return Discard(writer, -1);
         }
-        ComposeRecord(*this, kept, *writer);
+        ComposeRecord(*this, kept, *writer, Layout_.Reading, Counts_);
         if (writer->EndRecord() != 0)
             return WriteFailed(writer);
     }
@@ -406,7 +449,7 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
         BuildLayout& layout = layouts[static_cast<std::size_t>(t)];
         std::vector<std::string_view>& fields = values[static_cast<std::size_t>(t)];
         const bool plain = RawChunks::PlainText(text);
-        RecordComposer composer(kept, text.data() + text.size());
+        RecordComposer composer(kept, text.data() + text.size(), Layout_.Reading, out.Counts);
         std::string_view line;
         while (RawChunks::NextLine(text, line)) {
             out.Counts.Read();
@@ -428,7 +471,8 @@ int ImportFlat::CreateImportFile(Progress* progress, int count, const std::strin
                 out.Whole = false;
                 return;
             }
-            ComposeRecord(*readers[static_cast<std::size_t>(t)], kept, out.Records);
+            ComposeRecord(*readers[static_cast<std::size_t>(t)], kept, out.Records, layout.Reading,
+                          out.Counts);
             out.Records.EndRecord();
         }
         out.Counts.Records = out.Records.Records();

@@ -60,8 +60,8 @@ class ImportFlat {
                          const RawChunks& chunks, int threads);
 
     // Values of layout variable k in the current line, with their status: 'G' good, 'M'
-    // missing (the columns hold nothing but blanks, or lie beyond the line), 'I' invalid
-    // (value 0). An integer outside the 32-bit range is invalid.
+    // missing (the columns hold nothing but blanks or a missing value's marker, or lie beyond
+    // the line), 'I' invalid (value 0). An integer outside the 32-bit range is invalid.
     std::int32_t GetIntField(int k, char& status) const;
     double GetRealField(int k, char& status) const;
     std::string_view GetCharField(int k, char& status) const;
@@ -82,8 +82,10 @@ class ImportFlat {
         Values_ = nullptr;
     }
 
-  private:
+    // The text of layout variable k in the current line.
     std::string_view FieldText(int k) const;
+
+  private:
     // The common part; input null: the input file is opened and its lines counted here.
     int Create(Progress* progress, int count, const std::string& option,
                const std::string& rawFileName, LineSource* input);

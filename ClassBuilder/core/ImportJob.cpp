@@ -55,7 +55,20 @@ void MergeScan(BuildLayout& layout, const BuildLayout& share, int userColumns) {
         const BuildVariable& s = share.Variables[static_cast<std::size_t>(k)];
         v.FieldLength = std::max(v.FieldLength, s.FieldLength);
         if (s.Type != TYPE_SKIP)
-            v.Type = WidenedType(v.Type, s.Type, k < userColumns);
+            v.Type = WidenedType(v.Type, s.Type, layout.TypeChosen(k, userColumns));
+    }
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+        case TYPE_INTEGER:
+            return "Integer";
+        case TYPE_DECIMAL:
+            return "Decimal";
+        case TYPE_CHARACTER:
+            return "Character";
+        default:
+            return "blank";
     }
 }
 
@@ -64,7 +77,9 @@ void MergeScan(BuildLayout& layout, const BuildLayout& share, int userColumns) {
 ImportJob::ImportJob(const Builder& builder)
     : Layout(builder.Layout),
       DataFileName(builder.DataFileName),
-      ReadBufferSize(builder.ReadBufferSize) {}
+      ReadBufferSize(builder.ReadBufferSize),
+      QuotingAutomatic(!builder.Layout.FixedMode &&
+                       builder.Quoting == QuotedFieldsChoice::Automatic) {}
 
 ImportJob::ImportJob(BuildLayout layout, std::string dataFileName, int readBufferSize)
     : Layout(std::move(layout)),
@@ -86,21 +101,50 @@ int ImportJob::ScanDelimitedFile(Progress& progress) {
     // The columns the user saw keep a Skip. The lines passed over are those the rendering
     // passes over (and counts).
     const int userColumns = Layout.VariableCount;
+    std::vector<int> sampleTypes;
+    for (int k = 0; k < userColumns; ++k)
+        sampleTypes.push_back(Layout.Variables[static_cast<std::size_t>(k)].Type);
+    ScanRemarks_.clear();
+    const BuildLayout sampleLayout = Layout;
+    int scanned = ScanLines(progress, userColumns, raw.get(), sampleTypes);
+    if (scanned == 2) {
+        // A quoted field holds the delimiter after the sample: the whole file is read again with
+        // quoted fields, before any record is written.
+        const std::string remark = ScanRemarks_.back();
+        Layout = sampleLayout;
+        Layout.QuotedFields = true;
+        std::rewind(raw.get());
+        ScanRemarks_.clear();
+        ScanRemarks_.push_back(remark);
+        scanned = ScanLines(progress, userColumns, raw.get(), sampleTypes);
+    }
+    return scanned;
+}
+
+int ImportJob::ScanLines(Progress& progress, int userColumns, std::FILE* raw,
+                         const std::vector<int>& sampleTypes) {
+    const bool watchQuotes = QuotingAutomatic && !Layout.QuotedFields;
+    Layout.QuotedDelimiterSeen = false;
     const int inPieces = ScanInPieces(progress, userColumns);
     if (inPieces == 1)
         return 1;
     if (inPieces == 0) {
         NameColumns();
+        SettleTypes(sampleTypes);
         return 0;
     }
-    RawRecords scan(raw.get(), ReadBufferSize, true, Layout.QuotedFields ? Layout.Delimiter : 0);
+    RawRecords scan(raw, ReadBufferSize, true, Layout.QuotedFields ? Layout.Delimiter : 0);
+    ImportCounts read;  // for the line numbers an editor shows
     if (Layout.FirstLineNames)
-        scan.SkipLine();
+        scan.SkipLine(&read);
     std::string_view line;
     int widest = 0;
     long lines = 0;
-    for (int n; (n = scan.Next(line)) != -1;) {
-        if (n <= 0)
+    for (int n; (n = scan.Next(line, &read)) != -1;) {
+        // A carriage return inside a quoted value stops the line only without quoted fields.
+        if (n == -2 && watchQuotes && CsvFields::QuotesDelimiter(line, Layout.Delimiter))
+            Layout.QuotedDelimiterSeen = true;
+        else if (n <= 0)
             continue;
         if (Layout.ParseDelimitedLine(line, false, userColumns) != 0) {
             Messages().ShowMessage("Data line " + std::to_string(lines + 1) + " holds more than " +
@@ -110,6 +154,13 @@ int ImportJob::ScanDelimitedFile(Progress& progress) {
             return -1;
         }
         widest = std::max(widest, Layout.VariableCount);
+        if (watchQuotes && Layout.QuotedDelimiterSeen) {
+            ScanRemarks_.push_back(
+                "quoted fields switched on: a quoted field holds the "
+                "delimiter (first: line " +
+                std::to_string(read.Lines) + ")");
+            return 2;
+        }
         if (++lines % 100 == 0 && progress.SetItemText(std::to_string(lines))) {
             progress.MakeVisible(0);
             Messages().ShowMessage("Action Canceled", "Note");
@@ -118,7 +169,29 @@ int ImportJob::ScanDelimitedFile(Progress& progress) {
     }
     Layout.VariableCount = widest;
     NameColumns();
+    SettleTypes(sampleTypes);
     return 0;
+}
+
+void ImportJob::SettleTypes(const std::vector<int>& sampleTypes) {
+    const int userColumns = static_cast<int>(sampleTypes.size());
+    for (int k = 0; k < Layout.VariableCount; ++k) {
+        BuildVariable& v = Layout.Variables[static_cast<std::size_t>(k)];
+        const bool chosen = Layout.TypeChosen(k, userColumns);
+        // A column no line fills holds nothing but missing values, as numbers.
+        if (!chosen && v.Type == TYPE_SKIP)
+            v.Type = TYPE_DECIMAL;
+        if (k >= userColumns) {
+            ScanRemarks_.push_back("column " + v.Name + ": not in the sample, " + TypeName(v.Type) +
+                                   " in the whole file");
+            continue;
+        }
+        const int before = v.Untyped ? -1 : sampleTypes[static_cast<std::size_t>(k)];
+        if (before != v.Type && !(chosen && v.Type == TYPE_SKIP)) {
+            ScanRemarks_.push_back("column " + v.Name + ": " + TypeName(before) +
+                                   " in the sample, " + TypeName(v.Type) + " in the whole file");
+        }
+    }
 }
 
 void ImportJob::NameColumns() {
@@ -126,6 +199,17 @@ void ImportJob::NameColumns() {
         for (int k = 0; k < Layout.VariableCount; ++k)
             Layout.Variables[k].Name = AutoVariableName(k);
     } else {
+        Layout.AlignColumnNames();
+        if (Layout.RowNames) {
+            ScanRemarks_.push_back(
+                "the names line has one name fewer than the data lines have "
+                "fields: the names belong to the last fields, the first "
+                "column is named row");
+        } else if (Layout.HeaderNameCount != Layout.VariableCount) {
+            ScanRemarks_.push_back("the names line has " + std::to_string(Layout.HeaderNameCount) +
+                                   " names, the widest data line " +
+                                   std::to_string(Layout.VariableCount) + " fields");
+        }
         RepairColumnNames(Layout);
     }
 }
@@ -147,7 +231,7 @@ int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
     BuildLayout start = Layout;
     for (int k = 0; k < MAX_BUILD_VARIABLES; ++k) {
         start.Variables[static_cast<std::size_t>(k)].FieldLength = 0;
-        if (k >= userColumns)
+        if (!start.TypeChosen(k, userColumns))
             start.Variables[static_cast<std::size_t>(k)].Type = TYPE_SKIP;
     }
     std::vector<BuildLayout> shares(static_cast<std::size_t>(threads), start);
@@ -167,6 +251,9 @@ int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
             // Too many fields: the line-by-line scan tells which line.
             out.Whole = n != RawChunks::TOO_LONG &&
                         (n <= 0 || share.TallyDelimitedLine(line, tally, userColumns) == 0);
+            // A carriage return inside a quoted value stops the line only without quoted fields.
+            if (n == -2 && QuotingAutomatic && CsvFields::QuotesDelimiter(line, share.Delimiter))
+                share.QuotedDelimiterSeen = true;
             if (out.Whole && n > 0) {
                 wide = std::max(wide, share.VariableCount);
                 ++out.Lines;
@@ -190,6 +277,13 @@ int ImportJob::ScanInPieces(Progress& progress, int userColumns) {
     }
     if (!whole)
         return 2;
+    // The line-by-line scan tells where quoted fields start.
+    if (QuotingAutomatic && !Layout.QuotedFields) {
+        for (const BuildLayout& share : shares) {
+            if (share.QuotedDelimiterSeen)
+                return 2;
+        }
+    }
     for (std::size_t t = 0; t < shares.size(); ++t) {
         shares[t].TakeTally(tallies[t], userColumns);
         MergeScan(Layout, shares[t], userColumns);
@@ -243,6 +337,7 @@ int ImportJob::WriteMiningFile(const std::string& miningFileName, Progress* prog
         }
     }
     Summary = writer.Counts();
+    Summary.Remarks.insert(Summary.Remarks.begin(), ScanRemarks_.begin(), ScanRemarks_.end());
     if (created == -2) {
         progress.MakeVisible(0);
         Messages().ShowMessage("Import file canceled", option.empty() ? "NOte" : "Note");

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ClassBuilder/core/BuildLayout.h"
 #include "ClassBuilder/core/Builder.h"
@@ -54,6 +55,9 @@ class ImportJob {
     BuildLayout Layout;
     std::string DataFileName;
     int ReadBufferSize;
+    // Delimited input: quoted fields were left to the sample (QuotedFieldsChoice::Automatic), so
+    // the whole file may still switch them on.
+    bool QuotingAutomatic = false;
     // What became of the raw file's lines in the last WriteMiningFile.
     ImportCounts Summary;
 
@@ -61,8 +65,17 @@ class ImportJob {
     // ScanDelimitedFile's work in pieces: 0 done, 1 cancelled (told), 2 when the file is for
     // the line-by-line scan (no pieces, or one holds a line only that scan tells exactly about).
     int ScanInPieces(Progress& progress, int userColumns);
+    // The scan of ScanDelimitedFile over the open raw file: its results, or 2 when quoted
+    // fields are to be switched on (the remark saying so noted).
+    int ScanLines(Progress& progress, int userColumns, std::FILE* raw,
+                  const std::vector<int>& sampleTypes);
     // Names of the columns the scan found.
     void NameColumns();
+    // After the scan: a column no line fills becomes a Decimal one of missing values, and every
+    // type the whole file changed from the sample's (sampleTypes, the user's columns) is noted.
+    void SettleTypes(const std::vector<int>& sampleTypes);
+    // What the whole-file scan changed, for the closing note.
+    std::vector<std::string> ScanRemarks_;
     // True when the raw file is taken in pieces (then open in chunks).
     bool OpenPieces(RawChunks& chunks) const;
 };

@@ -170,11 +170,32 @@ IntegerText ReadInteger(std::string_view text, std::int32_t& value) {
     return IntegerText::Valid;
 }
 
+// A number in exponent notation (IsExponentNumber), correctly rounded; its exponent sets the
+// scale, so implied decimal places do not apply. -1 beyond the range of a double.
+int ReadExponentReal(std::string_view t, double& value) {
+    if (t[0] == '+')
+        t.remove_prefix(1);
+    double v = 0.0;
+    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) {
+        v = std::strtod(std::string(t).c_str(), nullptr);
+        if (!std::isfinite(v))
+            return -1;
+    } else if (ec != std::errc()) {
+        return -1;
+    }
+    value = v;
+    return 0;
+}
+
 // ParseRealText for any trimmed text: checks every character, gathers the digits and, when the
 // text is not one the exact division converts, reads the longest number at its start.
 [[gnu::cold, gnu::noinline]] int ReadAnyReal(std::string_view t, double& value, int decimals) {
     if (t.empty() || t == "." || t == "+" || t == "-")
         return -1;
+    if (IsExponentNumber(t))
+        return ReadExponentReal(t, value);
     const std::size_t first = (t[0] == '+' || t[0] == '-') ? 1 : 0;
     std::uint64_t mantissa = 0;
     int digits = 0;
@@ -297,6 +318,39 @@ int ReadReal(std::string_view t, double& value, int decimals) {
 }
 
 }  // namespace
+
+bool IsExponentNumber(std::string_view text) {
+    std::size_t i = 0;
+    const auto digitsAt = [&text](std::size_t& at) {
+        const std::size_t from = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissa = digitsAt(i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digitsAt(i);
+    }
+    if (mantissa == 0 || i >= text.size() || (text[i] != 'e' && text[i] != 'E'))
+        return false;
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    return digitsAt(i) > 0 && i == text.size();
+}
+
+bool IsWideInteger(std::string_view text) {
+    const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (text.size() <= sign ||
+        text.find_first_not_of("0123456789", sign) != std::string_view::npos) {
+        return false;
+    }
+    std::int32_t value = 0;
+    return ParseInteger(text, value) == IntegerText::OutOfRange;
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     std::size_t first = 0;

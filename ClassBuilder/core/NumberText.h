@@ -32,6 +32,14 @@ int IsIntegerText(std::string_view text);
 // range of a double; value changes only on 0.
 int ParseRealText(std::string_view text, double& value, int decimals);
 
+// True when text is a number in exponent notation as exporters write it ("1.51e+02",
+// "9.40E-05"): an optional sign, digits with at most one full stop among them, then e or E, an
+// optional sign and digits; no blanks.
+bool IsExponentNumber(std::string_view text);
+// True when text is an optional sign and nothing but decimal digits (at least one) whose value
+// lies outside the 32-bit range: a decimal number, not an integer of the mining file.
+bool IsWideInteger(std::string_view text);
+
 // A field's status and value as a record stores them: 'M' (value 0) when text holds nothing but
 // blanks, 'I' (value 0) when ParseInteger finds it invalid or out of range, else 'G'.
 char IntegerFieldValue(std::string_view text, std::int32_t& value);

@@ -45,11 +45,12 @@ RawImport::Result RawImport::Run(const Settings& settings, Progress* progress,
         builder.Layout.Delimiter = settings.Delimiter;
     builder.Layout.FirstLineNames = settings.FirstLineNames;
     builder.Quoting = settings.Quoting;
+    builder.Layout.Reading.SetMarkers(settings.MissingMarkers);
     if (std::FILE* probe = std::fopen(settings.RawFile.c_str(), "rb"))
         std::fclose(probe);
     else
         return Stopped(Step::RawUnreadable);
-    if (builder.ParseTry() != 0 || builder.LineArrayCount < SAMPLE_LINES)
+    if (builder.ParseTry() != 0 || builder.LineArrayCount == 0)
         return Stopped(Step::NotCut);
     if (!settings.LayoutFile.empty()) {
         StepStarts(stepStarts);
@@ -72,8 +73,8 @@ RawImport::Result RawImport::Run(const Settings& settings, Progress* progress,
 
     Result result;
     result.QuotedFieldsFound =
-        builder.Layout.QuotedFields && settings.Quoting == QuotedFieldsChoice::Automatic;
-    if (job.Summary.Skipped > 0)
+        job.Layout.QuotedFields && settings.Quoting == QuotedFieldsChoice::Automatic;
+    if (job.Summary.HasNews())
         result.SkippedNote = job.ClosingNote();
     MiningFile::Opened opened = MiningFile::Open(output.TempPath());
     if (!opened.File) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "ClassBuilder/core/Builder.h"
 #include "classlib/mining/MiningFile.h"
@@ -21,6 +22,8 @@ class RawImport {
         bool FirstLineNames = false;
         // Delimited input: quoted fields by choice, or when the sample shows them.
         QuotedFieldsChoice Quoting = QuotedFieldsChoice::Automatic;
+        // The texts read as missing values (FieldReading).
+        std::vector<std::string> MissingMarkers = FieldReading::DefaultMarkers();
     };
 
     enum class Step {

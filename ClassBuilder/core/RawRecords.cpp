@@ -3,6 +3,24 @@
 #include "ClassBuilder/core/BuildTokens.h"
 #include "ClassBuilder/core/ImportCounts.h"
 
+namespace {
+
+// True when every character of text that stops a line (a control character) is a carriage
+// return inside a quoted value: part of the value, as analysts' tools write it. inQuotes: text
+// starts inside a value a line before opened.
+bool OnlyQuotedReturns(std::string_view text, bool inQuotes) {
+    for (const char c : text) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (HasControlCharacter(std::string_view(&c, 1)) && (c != '\r' || !inQuotes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 RawRecords::RawRecords(std::FILE* stream, int capacity, bool highBytesAreText, char quotedDelimiter)
     : Reader_(stream),
       Capacity_(capacity),
@@ -22,10 +40,12 @@ void RawRecords::SkipLine(ImportCounts* counts) {
 }
 
 int RawRecords::Next(std::string_view& record, ImportCounts* counts) {
-    const int n = ReadDataLine(Reader_, record, Capacity_, HighBytesAreText_);
+    int n = ReadDataLine(Reader_, record, Capacity_, HighBytesAreText_);
     FullLength_ = Reader_.FullLength();
     if (n != -1 && counts)
         counts->Read();
+    if (n == -2 && QuotedDelimiter_ != 0 && OnlyQuotedReturns(record, false))
+        n = static_cast<int>(record.size());
     if (n <= 0 || QuotedDelimiter_ == 0 || !CsvFields::EndsOpen(record, QuotedDelimiter_))
         return n;
     return Join(record, counts);
@@ -40,11 +60,13 @@ int RawRecords::Join(std::string_view& record, ImportCounts* counts) {
     };
     for (;;) {
         std::string_view part;
-        const int n = ReadDataLine(Reader_, part, Capacity_, HighBytesAreText_);
+        int n = ReadDataLine(Reader_, part, Capacity_, HighBytesAreText_);
         if (n == -1)
             return joined();  // the open value takes the rest of the file
         if (counts)
             counts->Read();
+        if (n == -2 && OnlyQuotedReturns(part, true))
+            n = static_cast<int>(part.size());
         if (n == -2)
             return -2;
         Joined_.push_back('\n');

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <system_error>
@@ -114,23 +115,46 @@ typedef double Quad __attribute__((vector_size(32)));
     std::memcpy(p, &v, sizeof v);
 }
 
-// Per column b..b+Width-1 of the block, over its records in order: sum += x, squares += x * x,
+// The masks of four values (all bits set: the value counts).
+typedef std::uint64_t QuadMask __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void LoadMask(QuadMask& v, const std::uint64_t* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+// The running figures of the columns of a pass 1.
+struct ColumnFigures {
+    double* Sum;
+    double* Squares;
+    double* Low;
+    double* High;
+    double* Count;
+};
+
+// Per column b..b+Width-1 of the block, over its records in order: sum += x, squares += x * x
 // and the strict extremes updates (lo = x < lo ? x : lo keeps lo on a tie or a NaN, as the
-// one-at-a-time rule does), the figures in registers over the whole block.
-template <std::size_t Width>
-[[gnu::always_inline]] inline void AddColumnTile(double* __restrict sum, double* __restrict squares,
-                                                 double* __restrict low, double* __restrict high,
+// one-at-a-time rule does), the figures in registers over the whole block. Masked, only the
+// values whose mask is set count (count += 1 for each): a value that does not count is 0 in
+// the table, which adds nothing, and its extremes take lo and hi themselves; unmasked, every
+// value counts and the counts are the caller's.
+template <std::size_t Width, bool Masked>
+[[gnu::always_inline]] inline void AddColumnTile(const ColumnFigures& f,
                                                  const double* __restrict block,
+                                                 const std::uint64_t* __restrict good,
                                                  std::size_t records, std::size_t b,
                                                  std::size_t stride) {
     constexpr std::size_t Q = Width / 4;
-    Quad s[Q], q[Q], lo[Q], hi[Q];
+    Quad s[Q], q[Q], lo[Q], hi[Q], n[Q];
     for (std::size_t k = 0; k < Q; ++k) {
-        LoadQuad(s[k], sum + b + 4 * k);
-        LoadQuad(q[k], squares + b + 4 * k);
-        LoadQuad(lo[k], low + b + 4 * k);
-        LoadQuad(hi[k], high + b + 4 * k);
+        LoadQuad(s[k], f.Sum + b + 4 * k);
+        LoadQuad(q[k], f.Squares + b + 4 * k);
+        LoadQuad(lo[k], f.Low + b + 4 * k);
+        LoadQuad(hi[k], f.High + b + 4 * k);
+        if constexpr (Masked)
+            LoadQuad(n[k], f.Count + b + 4 * k);
     }
+    const QuadMask one = {std::bit_cast<std::uint64_t>(1.0), std::bit_cast<std::uint64_t>(1.0),
+                          std::bit_cast<std::uint64_t>(1.0), std::bit_cast<std::uint64_t>(1.0)};
     for (std::size_t r = 0; r < records; ++r) {
         const double* row = block + r * stride + b;
         for (std::size_t k = 0; k < Q; ++k) {
@@ -138,30 +162,47 @@ template <std::size_t Width>
             LoadQuad(x, row + 4 * k);
             s[k] += x;
             q[k] += x * x;
-            lo[k] = x < lo[k] ? x : lo[k];
-            hi[k] = x > hi[k] ? x : hi[k];
+            Quad xl = x, xh = x;
+            if constexpr (Masked) {
+                QuadMask g;
+                LoadMask(g, good + r * stride + b + 4 * k);
+                n[k] += (Quad)(one & g);
+                xl = (Quad)(((QuadMask)x & g) | ((QuadMask)lo[k] & ~g));
+                xh = (Quad)(((QuadMask)x & g) | ((QuadMask)hi[k] & ~g));
+            }
+            lo[k] = xl < lo[k] ? xl : lo[k];
+            hi[k] = xh > hi[k] ? xh : hi[k];
         }
     }
     for (std::size_t k = 0; k < Q; ++k) {
-        StoreQuad(sum + b + 4 * k, s[k]);
-        StoreQuad(squares + b + 4 * k, q[k]);
-        StoreQuad(low + b + 4 * k, lo[k]);
-        StoreQuad(high + b + 4 * k, hi[k]);
+        StoreQuad(f.Sum + b + 4 * k, s[k]);
+        StoreQuad(f.Squares + b + 4 * k, q[k]);
+        StoreQuad(f.Low + b + 4 * k, lo[k]);
+        StoreQuad(f.High + b + 4 * k, hi[k]);
+        if constexpr (Masked)
+            StoreQuad(f.Count + b + 4 * k, n[k]);
     }
 }
 
 // AddColumnTile over every column: two groups at a time, so that more sums are under way.
+// good null: every value counts.
 KOLVANE_VECTOR_CLONES
-void AddColumns(double* __restrict sum, double* __restrict squares, double* __restrict low,
-                double* __restrict high, const double* __restrict block, std::size_t records,
-                std::size_t stride) {
+void AddColumns(const ColumnFigures& f, const double* __restrict block,
+                const std::uint64_t* __restrict good, std::size_t records, std::size_t stride) {
     constexpr std::size_t C = CROSS_COLUMNS;
     static_assert(C % 4 == 0);
     std::size_t b = 0;
+    if (good) {
+        for (; b + 2 * C <= stride; b += 2 * C)
+            AddColumnTile<2 * C, true>(f, block, good, records, b, stride);
+        if (b < stride)
+            AddColumnTile<C, true>(f, block, good, records, b, stride);
+        return;
+    }
     for (; b + 2 * C <= stride; b += 2 * C)
-        AddColumnTile<2 * C>(sum, squares, low, high, block, records, b, stride);
+        AddColumnTile<2 * C, false>(f, block, good, records, b, stride);
     if (b < stride)
-        AddColumnTile<C>(sum, squares, low, high, block, records, b, stride);
+        AddColumnTile<C, false>(f, block, good, records, b, stride);
 }
 
 // Per column b..b+Width-1 over the records in order: squared += (x - mean)^2 where the value
@@ -320,10 +361,17 @@ struct StatusCounts {
 // them: a real's switch 'M' reads the substitute and keeps its status; an integer's reads the
 // substitute with no status at all, so never counts. Nearly every value is good without a
 // switch, which one comparison of both bytes finds.
+//
+// A base pass 1 (leftOut given) puts 0 in the table for every value that is not good, so that
+// it adds nothing to the sums, and notes where it lies (its place in values) in leftOut.
+
 template <int Width>
-void TakeColumn(const std::uint8_t* records, std::size_t length, std::size_t count,
-                std::size_t offset, double substitute, double* values, std::uint64_t* good,
-                std::size_t step, StatusCounts& counts) {
+[[gnu::always_inline]] inline void TakeColumn(const std::uint8_t* records, std::size_t length,
+                                              std::size_t count, std::size_t offset,
+                                              double substitute, double* values,
+                                              std::uint64_t* good, std::size_t step,
+                                              StatusCounts& counts,
+                                              std::vector<std::size_t>* leftOut) {
     constexpr std::uint16_t usual = 'G' | ' ' << 8;
     for (std::size_t r = 0; r < count; ++r) {
         const std::uint8_t* p = records + r * length + offset;
@@ -344,6 +392,10 @@ void TakeColumn(const std::uint8_t* records, std::size_t length, std::size_t cou
             counts.Missing += seen && status == 'M';
             counts.Invalid += seen && status == 'I';
             isGood = seen && status == 'G';
+            if (!isGood && leftOut) {
+                x = 0.0;
+                leftOut->push_back(r * step);
+            }
         }
         values[r * step] = x;
         if (good)
@@ -549,6 +601,9 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t re
                            std::size_t count, double* rows, std::uint64_t* good) {
     const std::size_t stride = Stride_;
     const bool statuses = pass == 1 && Mode_ == 'B';
+    // The places of the values left out, noted relative to each column's first value, become
+    // places in the block.
+    std::size_t firstLeftOut = LeftOut_.size();
     for (const std::vector<int>* kind : {&Reals_, &Ints_}) {
         for (int j : *kind) {
             Numeric& v = Numerics_[std::size_t(j)];
@@ -558,14 +613,17 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t re
             StatusCounts counts;
             if (v.Type == BdfFile::TYPE_REAL)
                 TakeColumn<8>(records, recordLength, count, offset, v.Substitute, values, goods,
-                              stride, counts);
+                              stride, counts, statuses ? &LeftOut_ : nullptr);
             else
                 TakeColumn<4>(records, recordLength, count, offset, v.SubstituteInt, values, goods,
-                              stride, counts);
+                              stride, counts, statuses ? &LeftOut_ : nullptr);
             if (statuses) {
                 v.Missing += counts.Missing;
                 v.Invalid += counts.Invalid;
             }
+            for (std::size_t k = firstLeftOut; k < LeftOut_.size(); ++k)
+                LeftOut_[k] += std::size_t(values - BlockValues_);
+            firstLeftOut = LeftOut_.size();
         }
     }
     if (pass != 1)
@@ -573,13 +631,17 @@ void ProfileScan::TakeTile(int pass, const std::uint8_t* records, std::size_t re
     for (CharacterField& c : CharacterFields_) {
         ProfileEntry& e = Entries_[c.Index];
         for (std::size_t r = 0; r < count; ++r) {
-            // Once the list is full the other records count as observations only.
-            if (CategoriesFull(e)) {
-                (Mode_ == 'B' ? e.BaseCount : e.AdjCount) += std::int32_t(count - r);
-                break;
-            }
             // The text up to its first zero byte, as GetChar gives it.
             const char* p = reinterpret_cast<const char*>(records + r * recordLength) + c.Offset;
+            if (p[c.Width] == 'M') [[unlikely]] {
+                CountMissingText(e);
+                continue;
+            }
+            // Once the list is full the other records count as observations only.
+            if (CategoriesFull(e)) {
+                ++(Mode_ == 'B' ? e.BaseCount : e.AdjCount);
+                continue;
+            }
             if (c.Words) {
                 CountShortText(c, p);
                 continue;
@@ -636,10 +698,19 @@ void ProfileScan::TakePass1Checked(double* row) {
                 ++v.Missing;
             if (status == 'I')
                 ++v.Invalid;
+            // A base scan's figures are those of the good values.
+            if (status != 'G') {
+                row[j] = 0.0;
+                LeftOut_.push_back(std::size_t(row + j - BlockValues_));
+            }
         }
     }
-    for (const CharacterField& c : CharacterFields_)
-        CountCategory(c.Index, File_.GetChar(c.Index));
+    for (const CharacterField& c : CharacterFields_) {
+        if (File_.GetVariableStatus(c.Index) == 'M')
+            CountMissingText(Entries_[c.Index]);
+        else
+            CountCategory(c.Index, File_.GetChar(c.Index));
+    }
 }
 
 // Only good values count: an integer read through its substitute switch keeps the blank
@@ -705,13 +776,21 @@ void ProfileScan::AddToTable(CategoryTable& table, const ProfileEntry& e, std::i
     *slot = node;
 }
 
+// A missing text (nothing, or a marker the import read as missing) is no category: a base scan
+// counts it as missing.
+void ProfileScan::CountMissingText(ProfileEntry& e) const {
+    if (Mode_ == 'B')
+        ++e.MissingCount;
+}
+
 std::int32_t ProfileScan::CountCategory(int index, std::string_view text) {
     ProfileEntry& e = Entries_[index];
     if (Mode_ == 'B')
         ++e.BaseCount;
     else
         ++e.AdjCount;
-    if (CategoriesFull(e))
+    // A text too long for a category is stored, but counted in none.
+    if (CategoriesFull(e) || text.size() >= CATEGORY_TEXT_SIZE)
         return -1;
     // What AddCategorical does, with the lookup through the index.
     CategoryTable& table = CategoryIndex_[std::size_t(index)];
@@ -784,6 +863,14 @@ int ProfileScan::RunPass(int pass) {
 }
 
 int ProfileScan::FillBlock(Block& block, int pass) {
+    LeftOut_.clear();
+    BlockValues_ = block.Values.data();
+    const int filled = FillRecords(block, pass);
+    block.LeftOut.assign(LeftOut_.begin(), LeftOut_.end());
+    return filled;
+}
+
+int ProfileScan::FillRecords(Block& block, int pass) {
     block.Records = 0;
     const std::size_t stride = Stride_;
     const std::size_t capacity = block.Capacity;
@@ -857,6 +944,7 @@ void ProfileScan::BeginPass1() {
     const std::span<const BdfFile::Field> fields = File_.GetFields();
     Sum_.assign(Stride_, 0.0);
     Squares_.assign(Stride_, 0.0);
+    Counted_.assign(Stride_, 0.0);
     MinReal_.assign(Stride_, 0.0);
     MaxReal_.assign(Stride_, 0.0);
     Reals_.clear();
@@ -866,6 +954,7 @@ void ProfileScan::BeginPass1() {
         const ProfileEntry& e = Entries_[v.Index];
         Sum_[j] = base ? e.BaseSum : e.AdjSum;
         v.Count = base ? e.BaseCount : e.AdjCount;
+        Counted_[j] = v.Count;
         MinReal_[j] = base ? e.BaseMinReal : e.AdjMinReal;
         MaxReal_[j] = base ? e.BaseMaxReal : e.AdjMaxReal;
         v.MinInt = base ? e.BaseMinInt : e.AdjMinInt;
@@ -899,7 +988,7 @@ void ProfileScan::BeginPass1() {
     }
     const std::size_t records = HandsOver(1) ? BlockRecords_ : TILE_RECORDS;
     Blocks_.assign(HandsOver(1) ? BLOCKS : 1,
-                   Block{std::vector<double>(records * Stride_, 0.0), {}, 0, records});
+                   Block{std::vector<double>(records * Stride_, 0.0), {}, 0, records, {}});
     CharacterFields_.clear();
     CategoryIndex_.assign(std::size_t(VariableCount_), {});
     for (int i : Character_) {
@@ -922,8 +1011,10 @@ void ProfileScan::BeginPass1() {
     RecordSeen_ = false;
 }
 
-// Adds a block's records to the pass figures: every value read counts, whatever its status (a
-// missing or invalid value contributes the number its record holds).
+// Adds a block's records to the pass figures. A base scan's figures are those of the good
+// values: every other value is 0 in the table and unmarked (TakeColumn), so it adds nothing
+// to the sums, squares and cross-products and takes no part in the count and the extremes. An
+// adjusted scan counts every value read.
 void ProfileScan::SumPass1(const Block& block) {
     const std::size_t records = block.Records;
     const std::size_t stride = Stride_;
@@ -932,22 +1023,38 @@ void ProfileScan::SumPass1(const Block& block) {
     for (std::size_t j = 0; j < Numerics_.size(); ++j) {
         Numeric& v = Numerics_[j];
         const bool integer = v.Type == BdfFile::TYPE_INT;
-        // The first value seen sets the extremes; taking it again below changes nothing.
+        // Until a value is seen the extremes lie beyond every value, so the first one counted
+        // sets them (StorePass1 puts back 0 when none was).
         if (!v.Seen) {
             v.Seen = 1;
-            MinReal_[j] = MaxReal_[j] = first[j];
-            v.MinInt = v.MaxInt = integer ? std::int32_t(first[j]) : 0;
+            MinReal_[j] = std::numeric_limits<double>::infinity();
+            MaxReal_[j] = -std::numeric_limits<double>::infinity();
+            v.MinInt = integer ? std::numeric_limits<std::int32_t>::max() : 0;
+            v.MaxInt = integer ? std::numeric_limits<std::int32_t>::min() : 0;
         }
-        v.Count += std::int32_t(records);
         v.Current = last[j];
         v.CurrentInt = integer ? std::int32_t(last[j]) : 0;
+    }
+    const ColumnFigures figures{Sum_.data(), Squares_.data(), MinReal_.data(), MaxReal_.data(),
+                                Counted_.data()};
+    // The usual block, every value counted, needs no masks; otherwise the values left out
+    // are unmarked.
+    const bool every = block.LeftOut.empty();
+    if (every) {
+        for (std::size_t j = 0; j < Numerics_.size(); ++j)
+            Counted_[j] += double(records);
+    } else {
+        Marks_.assign(records * stride, 0);
+        for (std::size_t r = 0; r < records; ++r)
+            std::fill_n(Marks_.begin() + std::ptrdiff_t(r * stride), Numerics_.size(), GOOD);
+        for (const std::size_t at : block.LeftOut)
+            Marks_[at] = 0;
     }
     for (std::size_t at = 0; at < records; at += CROSS_RECORDS) {
         const std::size_t part = std::min(CROSS_RECORDS, records - at);
         const double* values = first + at * stride;
         AddCrossProducts(Cross_.data(), values, part, stride, CrossSymmetric_);
-        AddColumns(Sum_.data(), Squares_.data(), MinReal_.data(), MaxReal_.data(), values, part,
-                   stride);
+        AddColumns(figures, values, every ? nullptr : Marks_.data() + at * stride, part, stride);
     }
 }
 
@@ -959,6 +1066,13 @@ void ProfileScan::StorePass1() {
         ProfileEntry& e = Entries_[v.Index];
         // An 'I' variable holds int32 values exactly as doubles, so its integer extremes are
         // its real ones; a real's integer value is 0 in every record.
+        v.Count = std::int32_t(Counted_[j]);
+        if (v.Seen && !(MinReal_[j] <= MaxReal_[j])) {
+            // No value counted: the extremes stay unset, at 0.
+            v.Seen = 0;
+            MinReal_[j] = MaxReal_[j] = 0.0;
+            v.MinInt = v.MaxInt = 0;
+        }
         if (v.Seen) {
             const bool integer = v.Type == BdfFile::TYPE_INT;
             v.MinInt = std::min(v.MinInt, integer ? std::int32_t(MinReal_[j]) : 0);
@@ -1047,10 +1161,23 @@ void ProfileScan::BeginPass2() {
         }
         (v.Type == BdfFile::TYPE_REAL ? Reals_ : Ints_).push_back(int(j));
     }
+    // A base scan of a file with values that are not good correlates the deviations from the
+    // good values' means, a value that is not good adding nothing (see EndPass2).
+    Deviated_ = false;
+    if (Mode_ == 'B') {
+        for (const Numeric& v : Numerics_) {
+            const ProfileEntry& e = Entries_[v.Index];
+            Deviated_ = Deviated_ || e.MissingCount + e.InvalidCount > 0;
+        }
+    }
+    CrossDeviations_.assign(Deviated_ ? Stride_ * Stride_ : 0, 0.0);
+    Deviations_.assign(Deviated_ ? CROSS_RECORDS * Stride_ : 0, 0.0);
     // The variables the pass does not read keep 0 in the table, never good.
-    Blocks_.assign(1,
-                   Block{std::vector<double>(TILE_RECORDS * Stride_, 0.0),
-                         std::vector<std::uint64_t>(TILE_RECORDS * Stride_, 0), 0, TILE_RECORDS});
+    Blocks_.assign(1, Block{std::vector<double>(TILE_RECORDS * Stride_, 0.0),
+                            std::vector<std::uint64_t>(TILE_RECORDS * Stride_, 0),
+                            0,
+                            TILE_RECORDS,
+                            {}});
     RecordSeen_ = false;
 }
 
@@ -1089,6 +1216,13 @@ void ProfileScan::SumPass2(const Block& block) {
         const double* x = values + at * stride;
         const std::uint64_t* g = good + at * stride;
         AddSquaredDeviations(ErrorSquared_.data(), Mean_.data(), x, g, part, stride);
+        if (Deviated_) {
+            for (std::size_t i = 0; i < part * stride; ++i) {
+                const double d = x[i] - Mean_[i % stride];
+                Deviations_[i] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) & g[i]);
+            }
+            AddCrossProducts(CrossDeviations_.data(), Deviations_.data(), part, stride, true);
+        }
         FindCells(Cells_.data(), x, g, CellOrigin_.data(), CellScale_.data(), part, stride);
         for (const std::vector<int>* kind : {&Reals_, &Ints_})
             for (int j : *kind)
@@ -1120,8 +1254,19 @@ void ProfileScan::StorePass2() {
     }
 }
 
+// The correlation of the numeric variables in slots j and k over their deviations from their
+// good values' means, where a value that is not good deviates by nothing: symmetric, and within
+// -1 and 1, as every sum covers the same values.
+double ProfileScan::DeviationCorrelation(std::size_t j, std::size_t k) const {
+    const double cross = CrossDeviations_[std::min(j, k) * Stride_ + std::max(j, k)];
+    const double denominator = std::sqrt(Entries_[Numerics_[j].Index].ErrorSquaredCumulative) *
+                               std::sqrt(Entries_[Numerics_[k].Index].ErrorSquaredCumulative);
+    return denominator < CORRELATION_GUARD ? 0 : cross / denominator;
+}
+
 void ProfileScan::EndPass2() {
-    for (const Numeric& v : Numerics_) {
+    for (std::size_t j = 0; j < Numerics_.size(); ++j) {
+        const Numeric& v = Numerics_[j];
         ProfileEntry& e = Entries_[v.Index];
         if (Mode_ == 'B') {
             const int n = e.BaseCount;
@@ -1130,8 +1275,14 @@ void ProfileScan::EndPass2() {
                 continue;
             }
             const double rootX = std::sqrt(SpreadTerm(e, n));
-            for (const Numeric& w : Numerics_) {
+            const bool completeX = e.MissingCount + e.InvalidCount == 0;
+            for (std::size_t k = 0; k < Numerics_.size(); ++k) {
+                const Numeric& w = Numerics_[k];
                 const ProfileEntry& y = Entries_[w.Index];
+                if (Deviated_ && !(completeX && y.MissingCount + y.InvalidCount == 0)) {
+                    e.Correlations[std::size_t(w.Index)] = DeviationCorrelation(j, k);
+                    continue;
+                }
                 const double numerator =
                     n * e.CrossProducts[std::size_t(w.Index)] - e.BaseSum * y.BaseSum;
                 const double denominator = rootX * std::sqrt(SpreadTerm(y, n));

@@ -86,6 +86,9 @@ class ProfileScan {
         std::vector<std::uint64_t> Good;
         std::size_t Records = 0;
         std::size_t Capacity = 0;
+        // Pass 1 of a base scan: the places in Values of the values that are not good (held
+        // as 0, counted nowhere).
+        std::vector<std::size_t> LeftOut;
     };
 
     // At most two: one reads the records, one adds them up.
@@ -112,6 +115,7 @@ class ProfileScan {
     // Fills block with the next records: 0 when full, 1 at the end of the data, -1 when
     // cancelled (the block holds the records before the one that was cancelled).
     int FillBlock(Block& block, int pass);
+    int FillRecords(Block& block, int pass);
     // The values of count records lying one after another from records (direct reads) into
     // rows (and good, pass 2) of the block table, a variable at a time; pass 1 also counts the
     // categories.
@@ -159,7 +163,18 @@ class ProfileScan {
     // Per slot (Stride_ wide, padding included), kept side by side so that a block updates
     // them a register of variables at a time. Pass 1: sums, squares and real extremes; pass 2:
     // base means and squared deviations.
-    std::vector<double> Sum_, Squares_, MinReal_, MaxReal_;
+    // Counted_: the values each column's figures hold, as doubles for the vector sums.
+    std::vector<double> Sum_, Squares_, MinReal_, MaxReal_, Counted_;
+    // While a block is filled: its values, and the places of those left out so far. Marks_:
+    // the masks of a block with values left out, made where it is summed.
+    const double* BlockValues_ = nullptr;
+    std::vector<std::size_t> LeftOut_;
+    std::vector<std::uint64_t> Marks_;
+    // Pass 2 of a base scan over values that are not all good: the cross-products of the
+    // deviations from the means (upper triangle), and a part of a block's deviations.
+    bool Deviated_ = false;
+    std::vector<double> CrossDeviations_, Deviations_;
+    double DeviationCorrelation(std::size_t j, std::size_t k) const;
     std::vector<double> Mean_, ErrorSquared_;
     // Pass 2's histogram: per slot where its cells lie and what each cell counts in, the
     // values of a part of a block as cells, and the counts (one more for no bin).
@@ -203,6 +218,7 @@ class ProfileScan {
         std::unique_ptr<WordTable> Words;  // null: the texts go through CountCategory
     };
     void CountShortText(CharacterField& c, const char* p);
+    void CountMissingText(ProfileEntry& e) const;
     std::vector<CharacterField> CharacterFields_;
     // Per character variable: text -> its node in the entry's category list, so a known value
     // is found without walking the list (the list may hold up to 50 nodes). Open addressing

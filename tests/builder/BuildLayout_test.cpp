@@ -152,30 +152,40 @@ TEST(ParseDelimitedLine, MoreFieldsThanVariablesIsRefused) {
     }
 }
 
-// Column types over a sequence of values: only ever widened by a value that needs it. In the
-// columns the user saw a Skip stays and a value that is no number leaves a number column as
-// it is (the value is invalid there).
+// Column types over a sequence of values: only ever widened by a value that needs it; a
+// missing value's marker types nothing. In the columns the user saw a Skip stays (unless the
+// sample left the column untyped) and a value that is no number leaves a number column as it
+// is (the value is invalid there).
 TEST(ParseDelimitedLine, TypesOnlyWiden) {
     struct Case {
         int start;
         int userColumns;
         std::vector<const char*> values;
         int type;
+        bool untyped = false;
     };
     const Case cases[] = {
         {TYPE_SKIP, 0, {"1", "2.5", "3"}, TYPE_DECIMAL},
         {TYPE_SKIP, 0, {"abc", "42"}, TYPE_CHARACTER},
-        {TYPE_SKIP, 0, {"1", "n/a"}, TYPE_CHARACTER},
+        {TYPE_SKIP, 0, {"1", "n/a"}, TYPE_INTEGER},
+        {TYPE_SKIP, 0, {"NA", "null", "7"}, TYPE_INTEGER},
+        {TYPE_SKIP, 0, {"1", "nope"}, TYPE_CHARACTER},
+        {TYPE_SKIP, 0, {"1", "3000000000"}, TYPE_DECIMAL},
+        {TYPE_SKIP, 0, {"1", "9.40E-05"}, TYPE_DECIMAL},
         {TYPE_SKIP, 0, {" ", ""}, TYPE_SKIP},
         {TYPE_INTEGER, 1, {"7", "2.5", "8"}, TYPE_DECIMAL},
+        {TYPE_INTEGER, 1, {"7", "1e3"}, TYPE_DECIMAL},
         {TYPE_INTEGER, 1, {"7", "n/a"}, TYPE_INTEGER},
         {TYPE_DECIMAL, 1, {"7", "n/a", "1"}, TYPE_DECIMAL},
         {TYPE_CHARACTER, 1, {"abc", "42"}, TYPE_CHARACTER},
         {TYPE_SKIP, 1, {"1", "abc"}, TYPE_SKIP},
+        {TYPE_SKIP, 1, {"1", "abc"}, TYPE_CHARACTER, true},
+        {TYPE_SKIP, 1, {"1", "2"}, TYPE_INTEGER, true},
     };
     for (const Case& c : cases) {
         BuildLayout layout;
         layout.Variables[0].Type = c.start;
+        layout.Variables[0].Untyped = c.untyped;
         for (const char* value : c.values)
             ASSERT_EQ(layout.ParseDelimitedLine(std::string(value) + ",x", true, c.userColumns), 0);
         EXPECT_EQ(layout.Variables[0].Type, c.type) << c.values.back() << " " << c.userColumns;

@@ -39,31 +39,38 @@ struct Fixture {
     }
 };
 
-TEST(ParseTry, ElevenNonEmptyLinesAreNeeded) {
+// Eleven non-empty lines make the sample; a shorter file is its own sample, and only a file
+// without a data line is refused.
+TEST(ParseTry, TheSampleIsElevenLinesOrTheWholeFile) {
     struct Case {
         std::string content;
-        bool accepted;
+        int lines;
+        bool names = false;
     };
     const Case cases[] = {
-        {Lines("1 2", 10) + "\n\n\n\n", false},  // empty lines are never counted
-        {"\n\n" + Lines("1 2", 5) + "\n" + Lines("1 2", 6), true},
-        {Lines("1 2", 10) + "1 2", true},  // a last line without a line feed
-        {Lines("1 2", 10) + "1 2\r", true},
+        {Lines("1 2", 10) + "\n\n\n\n", 10},  // empty lines are never counted
+        {"\n\n" + Lines("1 2", 5) + "\n" + Lines("1 2", 6), 11},
+        {Lines("1 2", 10) + "1 2", 11},  // a last line without a line feed
+        {Lines("1 2", 10) + "1 2\r", 11},
+        {Lines("1 2", 3), 3},
+        {"\n\n", 0},
+        {"a b\n", 0, true},
     };
     for (const Case& c : cases) {
         Fixture f(c.content);
+        f.B.Layout.FirstLineNames = c.names;
         EXPECT_EQ(f.B.ParseTry(), 0);
-        EXPECT_EQ(f.B.LineArrayCount, c.accepted ? 11 : 0) << c.content;
-        EXPECT_EQ(f.B.Layout.VariableCount, c.accepted ? 2 : 0);
-        if (!c.accepted) {
+        EXPECT_EQ(f.B.LineArrayCount, c.lines) << c.content;
+        EXPECT_EQ(f.B.Layout.VariableCount, c.lines > 0 ? 2 : 0);
+        if (c.lines == 0) {
             ASSERT_EQ(f.Shown.Shown.size(), 1u);
-            EXPECT_EQ(f.Shown.Shown[0].first, "File must contain at least 11 lines.");
+            EXPECT_EQ(f.Shown.Shown[0].first, "The file holds no data line.");
             EXPECT_EQ(f.Shown.Shown[0].second, "Note:");
             EXPECT_NE(f.Box.LogText().find("ParseTry() EOF EOF\n"), std::string::npos);
         } else {
             EXPECT_TRUE(f.Shown.Shown.empty());
-            for (const std::string& slot : f.B.LineArray)
-                EXPECT_EQ(slot, "1 2");
+            for (int s = 0; s < c.lines; ++s)
+                EXPECT_EQ(f.B.LineArray[static_cast<std::size_t>(s)], "1 2");
         }
     }
 }
@@ -83,9 +90,9 @@ TEST(ParseTry, IllegalBytesAreRefusedTabsAccepted) {
     EXPECT_EQ(f.B.Layout.Variables[0].Type, TYPE_CHARACTER);
 }
 
-// The delimited sample check: the widest line gives the field count, a line that ends early
-// ("19580510," among lines of two fields) is consistent, one cut otherwise is not; bytes 128
-// to 255 are text in delimited input.
+// The delimited sample: the widest line gives the field count, whatever the other lines hold
+// (a line that ends early, one with a field fewer or more); bytes 128 to 255 are text in
+// delimited input.
 TEST(ParseTry, DelimitedSampleConsistency) {
     struct Case {
         std::string content;
@@ -96,7 +103,8 @@ TEST(ParseTry, DelimitedSampleConsistency) {
         {Lines("19580510,3", 10) + "19580510,\n", 0, 2},
         {"19580510,\n" + Lines("19580510,3", 10), 0, 2},
         {Lines("1,2,3", 5) + "1,,\n" + Lines("1,2,3", 5), 0, 3},
-        {Lines("1,2,3", 5) + "1,2\n" + Lines("1,2,3", 5), -1, 3},
+        {Lines("1,2,3", 5) + "1,2\n" + Lines("1,2,3", 5), 0, 3},
+        {Lines("1,2", 4) + "1,2,3\n" + Lines("1,2", 6), 0, 3},
         {Lines("Z\xc3\xbcrich,S\xe8te", 11), 0, 2},
     };
     for (const Case& c : cases) {
@@ -177,19 +185,6 @@ TEST(ParseTry, SpaceDelimitedRunsAreOneSeparator) {
     ASSERT_EQ(f.B.ParseTry(), 0);
     ASSERT_EQ(f.B.Layout.VariableCount, 3);
     EXPECT_EQ(f.B.LineArray[0], "1 22 abc" + std::string(11, ' '));
-}
-
-TEST(ParseTry, InconsistentFifthLineIsRefusedWithItsFieldCount) {
-    Fixture f(Lines("1,2", 4) + "1,2,3\n" + Lines("1,2", 6));
-    f.B.Layout.FixedMode = false;
-    EXPECT_EQ(f.B.ParseTry(), -1);
-    ASSERT_EQ(f.Shown.Shown.size(), 1u);
-    EXPECT_EQ(f.Shown.Shown[0].first,
-              "Each line of this file does not contain a consistent number of\n"
-              "delimiters of the type selected and cannot be processed.");
-    EXPECT_EQ(f.Shown.Shown[0].second, "Note");
-    EXPECT_EQ(f.B.Layout.VariableCount, 3);
-    EXPECT_EQ(f.B.Layout.Variables[0].EndOffset, 0);  // no columns were laid out
 }
 
 TEST(ParseTry, MoreThanATableOfFieldsIsRefused) {

@@ -122,6 +122,9 @@ TEST(FieldGetters, StatusAndValueOfEachKind) {
         {"-2147483648", 'G', -2147483647 - 1},
         {"-2147483649", 'I', 0},
         {"99999999999999999999", 'I', 0},
+        {"NA", 'M', 0},
+        {" #N/A ", 'M', 0},
+        {"na", 'I', 0},
     };
     for (const IntCase& c : ints) {
         const std::string line = std::string("xx") + c.field;
@@ -146,7 +149,14 @@ TEST(FieldGetters, StatusAndValueOfEachKind) {
         {".", 'I', 0.0},
         {"+", 'I', 0.0},
         {"1.2.3", 'I', 0.0},
-        {"1e5", 'I', 0.0},
+        {"1e5", 'G', 1e5},
+        {"9.40E-05", 'G', 9.40E-05},
+        {"+1.51e+02", 'G', 151.0},
+        {"1e", 'I', 0.0},
+        {"1e400", 'I', 0.0},
+        {"3000000000", 'G', 30000000.0},
+        {"nan", 'M', 0.0},
+        {"?", 'M', 0.0},
         {"12a", 'I', 0.0},
         {"   ", 'M', 0.0},
         {"0.1", 'G', 0.1},
@@ -166,6 +176,16 @@ TEST(FieldGetters, StatusAndValueOfEachKind) {
     flat.SetCurrentLine("xx ab ");
     EXPECT_EQ(flat.GetCharField(0, status), " ab ");  // as it stands
     EXPECT_EQ(status, 'G');
+    flat.SetCurrentLine("xx NULL ");
+    EXPECT_EQ(flat.GetCharField(0, status), " NULL ");  // stored as written, but missing
+    EXPECT_EQ(status, 'M');
+    // An empty list of markers reads every text as it stands.
+    layout.Reading.SetMarkers({});
+    EXPECT_EQ(flat.GetCharField(0, status), " NULL ");
+    EXPECT_EQ(status, 'G');
+    flat.SetCurrentLine("xxNA");
+    EXPECT_EQ(flat.GetIntField(0, status), 0);
+    EXPECT_EQ(status, 'I');
 }
 
 TEST(CreateImportFile, CharacterFieldSkipAndClusterStatus) {

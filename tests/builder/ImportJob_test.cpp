@@ -113,8 +113,10 @@ TEST(ImportFile, DelimitedFileEndToEnd) {
     EXPECT_EQ(p.GetType(2), 'R');
     EXPECT_EQ(p.GetMissingCount(2), 1);
     EXPECT_EQ(p.GetInvalidCount(2), 1);
-    // Every value counts in the base sums, missing and invalid ones as the 0 they hold.
-    EXPECT_DOUBLE_EQ(p.GetBaseMean(2), (12.5 + 7.25 + 8 * 2.25) / 12);
+    // The base figures are those of the good values.
+    EXPECT_EQ(p.GetBaseCount(2), 10);
+    EXPECT_DOUBLE_EQ(p.GetBaseMean(2), (12.5 + 7.25 + 8 * 2.25) / 10);
+    EXPECT_EQ(p.GetBaseMinReal(2), 2.25);
     EXPECT_EQ(p.GetCategoryCount(1), 4);
     EXPECT_EQ(p.GetDataFileName(), "people.csv");
 
@@ -138,7 +140,9 @@ TEST(ImportFile, DelimitedFileEndToEnd) {
     EXPECT_EQ(names[1], "Bob");
     EXPECT_EQ(names[2], "Cy");  // as written, without the rendering's fill
     EXPECT_EQ(std::string(scoreStatus.begin(), scoreStatus.end()), "GMGGGGGGGGIG");
-    EXPECT_EQ(job.ClosingNote(), "12 records written from 13 lines");
+    EXPECT_EQ(job.ClosingNote(),
+              "12 records written from 13 lines\n1 value was not a number "
+              "(first: line 12, column score: 'x1')");
 
     const std::vector<std::pair<std::string, std::string>> titles = {
         {"title", "Scanning Input File"},
@@ -171,15 +175,18 @@ TEST(ImportFile, DelimitedLinesKeepEveryValue) {
     const std::string two = Repeat("19580510,3\n", 11);
     const Case cases[] = {
         {"short last line", two + "1,2,3\n7\n", Strs(Repeat1("19580510|3|", 11), {"1|2|3", "7||"}),
-         "13 records written from 13 lines"},
+         "13 records written from 13 lines\ncolumn VAR2: not in the sample, Integer in the whole "
+         "file"},
         {"empty fields", two + "a,,b\n,,c\n", Strs(Repeat1("19580510|3|", 11), {"a||b", "||c"}),
-         "13 records written from 13 lines"},
+         "13 records written from 13 lines\ncolumn VAR2: not in the sample, Character in the "
+         "whole file"},
         {"empty last values", two + "19580510,\n19580511,\n",
          Strs(Repeat1("19580510|3", 11), {"19580510|", "19580511|"}),
          "13 records written from 13 lines"},
-        {"unclosed quote", two + "\"Fertility rate, total\",5\n",
-         Strs(Repeat1("19580510|3|", 11), {"\"Fertility rate| total\"|5"}),
-         "12 records written from 12 lines"},
+        {"quoted delimiter after the sample", two + "\"Fertility rate, total\",5\n",
+         Strs(Repeat1("19580510|3", 11), {"Fertility rate, total|5"}),
+         "12 records written from 12 lines\nquoted fields switched on: a quoted field holds the "
+         "delimiter (first: line 12)"},
         {"empty, control and long lines",
          "\n" + two + "\n1,\x01\n1," + std::string(6000, 'x') + "\n\xc3\xa9t\xe9,4\n",
          Strs(Repeat1("19580510|3", 11), {"\xc3\xa9t\xe9|4"}),

@@ -139,8 +139,10 @@ char RealFieldValue(std::string_view text, double& value, int decimals) {
 
 }  // namespace reference
 
-// Fails (with the text) unless every reading of text agrees with the reference bit for bit.
+// Fails (with the text) unless every reading of text agrees with the reference bit for bit;
+// a number in exponent notation, which the reference refused, reads as a full conversion.
 void ExpectSameAsReference(const std::string& text) {
+    const bool exponent = IsExponentNumber(TrimBlanks(text));
     const auto printable = [&] {
         std::string shown;
         for (const char c : text) {
@@ -168,6 +170,8 @@ void ExpectSameAsReference(const std::string& text) {
             << printable();
         ASSERT_EQ(ours, theirs) << printable();
         for (const int decimals : {0, 2}) {
+            if (exponent)
+                break;
             double mine = 7.5;
             double old = 7.5;
             ASSERT_EQ(RealFieldValue(inBuffer, mine, decimals, readableEnd),
@@ -181,6 +185,18 @@ void ExpectSameAsReference(const std::string& text) {
     for (const int decimals : {0, 1, 2, 3, 30}) {
         double mine = 7.5;
         double old = 7.5;
+        if (exponent) {
+            // Exponent notation is a number now: the value as a full conversion reads it, the
+            // implied decimal places ignored.
+            const std::string trimmed(TrimBlanks(text));
+            const double expected = std::strtod(trimmed.c_str(), nullptr);
+            ASSERT_EQ(ParseRealText(text, mine, decimals), std::isfinite(expected) ? 0 : -1)
+                << printable();
+            if (std::isfinite(expected)) {
+                ASSERT_EQ(mine, expected) << printable();
+            }
+            continue;
+        }
         ASSERT_EQ(ParseRealText(text, mine, decimals),
                   reference::ParseRealText(text, old, decimals))
             << printable() << " decimals " << decimals;

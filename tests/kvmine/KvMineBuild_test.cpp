@@ -118,7 +118,14 @@ TEST(KvMineBuild, QuotedFieldsAndSemicolons) {
          "kvmine: raw.txt: quoted fields (RFC 4180) switched on: a quoted field holds the "
          "delimiter (--no-csv reads it without)\n"},
         {"chosen", quoted, {"--delimiter", "comma", "--names", "--csv"}, 2, ""},
-        {"refused", quoted, {"--delimiter", "comma", "--names", "--no-csv"}, 3, ""},
+        // Three fields under two names: taken as a table with row names, and said.
+        {"refused",
+         quoted,
+         {"--delimiter", "comma", "--names", "--no-csv"},
+         3,
+         "kvmine: raw.txt: warning: 11 records written from 12 lines; the names line has one "
+         "name fewer than the data lines have fields: the names belong to the last fields, the "
+         "first column is named row\n"},
         {"semicolons", Lines("\"a;b\";1,5;7", 11), {"--delimiter", "semicolon", "--csv"}, 3, ""},
     };
     for (const Case& c : cases) {

@@ -104,21 +104,24 @@ TEST_F(KvMineCli, TheProgramReportsByExitCodeAndOneLine) {
               std::string::npos);
 }
 
-TEST_F(KvMineCli, AFatalConditionStillEndsWithOneLineAndNoPartialFile) {
-    // Texts of 300 characters or more end the base scan's category count (a fatal condition of
-    // the profile): the process ends from inside the library, past every destructor.
-    std::vector<std::vector<std::string>> rows;
+TEST_F(KvMineCli, TextsOf300CharactersOrMoreAreStoredAndCounted) {
+    // Too long for a category of the profile: stored as written, in no category, and the
+    // warning says how many there were and where the first one was.
+    std::string raw = "N,Text\n";
     for (int i = 0; i < 12; ++i)
-        rows.push_back({std::to_string(i), std::string(320, char('a' + i))});
-    WriteFixedFile(Box.Work().File("long.dat"), Box.Work().File("long.mdf"),
-                   {{"N", 0, 0, 4}, {"Text", 1, 5, 330}}, rows);
-    const Outcome o = RunKvMine(Box, "build long.dat long.ydf --layout long.mdf");
-    EXPECT_EQ(o.Code, 1);
+        raw += std::to_string(i) + "," + (i % 2 ? "short" : std::string(320, char('a' + i))) + "\n";
+    WriteFileText(Box.Work().File("long.csv"), raw);
+    const Outcome o = RunKvMine(Box, "build long.csv long.ydf --delimiter comma --names");
+    EXPECT_EQ(o.Code, 0) << o.Err;
     EXPECT_EQ(o.Err,
-              "kvmine: long.dat: stopped: Profile::AddCategorical() - MAX_STRING_LENGTH exceeded "
-              "(log: MineLog.txt)\n");
-    for (const auto& entry : std::filesystem::directory_iterator(Box.Work().Path()))
-        EXPECT_EQ(entry.path().string().find("long.ydf"), std::string::npos) << entry.path();
+              "kvmine: long.csv: warning: 12 records written from 13 lines; 6 texts of 300 "
+              "characters or more were stored as written and left out of the category lists "
+              "(first: line 2, column Text)\n");
+    BdfFile file(Box.Work().File("long.ydf"));
+    ASSERT_EQ(file.Open(), 0);
+    EXPECT_EQ(file.GetProfile()->GetCategoryCount(1), 1);
+    ASSERT_GT(file.ReadNextLine(0), 0);
+    EXPECT_EQ(file.GetChar(1), std::string(320, 'a'));
 }
 
 TEST_F(KvMineCli, FilterOptionsBelongToTheVariableBeforeThem) {
@@ -214,10 +217,10 @@ TEST_F(KvMineCli, AFileInUseIsRefusedByEveryWriter) {
 }
 
 TEST_F(KvMineCli, AFailedBuildLeavesNoFileBehind) {
-    // Ten lines: the sample needs eleven.
-    WriteFixedFile("short.dat", "short.mdf", RoadColumns(), RoadRows(10));
+    // No data line at all.
+    WriteFileText("short.dat", "\n\n");
     EXPECT_EQ(RunInProcess({"build", "short.dat", "short.ydf"}), KvMineApp::EXIT_FAILED);
-    EXPECT_EQ(Printed, "kvmine: short.dat: File must contain at least 11 lines.\n");
+    EXPECT_EQ(Printed, "kvmine: short.dat: The file holds no data line.\n");
     // A description file that does not parse.
     WriteFileText("broken.mdf", "2\nX 0 0 0 6 \"x\"\n");
     EXPECT_EQ(RunInProcess({"build", "road.dat", "road.ydf", "--layout", "broken.mdf"}),

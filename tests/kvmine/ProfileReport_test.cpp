@@ -19,7 +19,8 @@ using Json = nlohmann::ordered_json;
 
 const std::vector<Column> COLUMNS = {
     {"Id", 0, 0, 4}, {"X", 0, 4, 8}, {"Y", 2, 8, 16}, {"W", 2, 16, 24}, {"Kind", 1, 25, 31}};
-// W: blank in record 3 (missing), "bad" in record 6 (invalid); the builder stores 0 for both.
+// W: blank in record 3 (missing), "bad" in record 6 (invalid); the builder stores 0 for both,
+// and the base figures leave both out.
 const std::vector<std::string> W_TEXT = {"5.5", "2.25", "",  "7",    "1.5", "bad",
                                          "3",   "4.5",  "6", "8.25", "2",   "9"};
 const std::vector<std::string> KINDS = {"red", "green", "red",  "blue",  "red", "green",
@@ -79,8 +80,7 @@ TEST_F(ProfileReportTest, BaseStatisticsAreThoseOfTheValuesRead) {
     EXPECT_TRUE(y["correlations"][4].is_null());
     EXPECT_EQ(y["correlations"].size(), 5u);
 
-    // W: every value read counts in the base scan, the missing and invalid ones as the 0 the
-    // file holds; squared deviations and histogram take the good values only.
+    // W: the base scan takes the good values only, for every figure.
     std::vector<double> w;
     std::vector<double> good;
     for (const std::string& t : W_TEXT) {
@@ -88,23 +88,24 @@ TEST_F(ProfileReportTest, BaseStatisticsAreThoseOfTheValuesRead) {
         if (!t.empty() && t != "bad")
             good.push_back(w.back());
     }
+    // The base figures are those of the ten good values.
     double sum = 0;
-    for (double v : w)
+    for (double v : good)
         sum += v;
-    const double mean = sum / 12;
+    const double mean = sum / 10;
     double deviations = 0;
     for (double v : good)
         deviations += (v - mean) * (v - mean);
     const Json& wj = Var(report, "W");
     EXPECT_EQ(wj["missing"], 1);
     EXPECT_EQ(wj["invalid"], 1);
-    EXPECT_EQ(wj["count_base"], 12);
+    EXPECT_EQ(wj["count_base"], 10);
     EXPECT_NEAR(wj["mean_base"].get<double>(), mean, 1e-12);
-    EXPECT_NEAR(wj["std_base"].get<double>(), std::sqrt(deviations / 12), 1e-12);
-    EXPECT_NEAR(wj["variance_base"].get<double>(), deviations / 12, 1e-9);
-    EXPECT_DOUBLE_EQ(wj["min_base"].get<double>(), 0.0);
+    EXPECT_NEAR(wj["std_base"].get<double>(), std::sqrt(deviations / 10), 1e-12);
+    EXPECT_NEAR(wj["variance_base"].get<double>(), deviations / 10, 1e-9);
+    EXPECT_DOUBLE_EQ(wj["min_base"].get<double>(), 1.5);
     EXPECT_DOUBLE_EQ(wj["max_base"].get<double>(), 9.0);
-    const double lo = -0.001, hi = 9.001;
+    const double lo = 1.5 - 0.001, hi = 9.001;
     ASSERT_EQ(wj["bins"].size(), 20u);
     for (int k = 0; k < 20; ++k) {
         const double a = lo + k * (hi - lo) / 20, b = lo + (k + 1) * (hi - lo) / 20;
@@ -161,3 +162,29 @@ TEST_F(ProfileReportTest, FiltersAndSelectionShowInTheReport) {
 }
 
 }  // namespace
+
+// Names and categories in bytes that are not UTF-8 (a Latin-1 file): the JSON holds them as the
+// characters Latin-1 gives them, and stays one valid document.
+TEST(ProfileReportBytes, LatinTextsBecomeUtf8) {
+    Sandbox box;
+    std::string raw =
+        "name,value,Gr\xfc\xdf"
+        "e\n";
+    for (int i = 1; i <= 11; ++i)
+        raw += "Caf\xe9 " + std::to_string(i) + "," + std::to_string(i) + ",\xc3\xa9t\xe9\n";
+    WriteFileText("latin.csv", raw);
+    MiningBuild::Settings s;
+    s.RawFile = "latin.csv";
+    s.MiningFile = "latin.ydf";
+    s.Delimiter = ',';
+    s.FirstLineNames = true;
+    MiningBuild::Run(s, nullptr);
+    const Json report = ProfileReport::Json("latin.ydf");
+    const Json again = Json::parse(report.dump());
+    EXPECT_EQ(again["variables"][0]["categories"].begin().key(), "Caf\xc3\xa9 1");
+    EXPECT_EQ(again["variables"][2]["name"],
+              "Gr\xc3\xbc\xc3\x9f"
+              "e");
+    // UTF-8 stays as it is; the stray byte after it is Latin-1.
+    EXPECT_EQ(again["variables"][2]["categories"].begin().key(), "\xc3\xa9t\xc3\xa9");
+}

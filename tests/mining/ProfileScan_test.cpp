@@ -344,19 +344,20 @@ struct CountCase {
 };
 
 // Every scan counts from 0: the figures are those of the last scan's records, however many
-// scans ran before it.
+// scans ran before it. A base scan's cross-products leave out the invalid n (3 x 30); an
+// adjusted scan reads it as its substitute, the good values' mean (30).
 TEST(ProfileScan, EveryScanCountsFromZero) {
     const CountCase cases[] = {
-        {"B", 5, {2, 2, 1}, 55, 550, 1},
+        {"B", 5, {2, 2, 1}, 55, 460, 1},
         {"BA", 5, {2, 2, 1}, 55, 550, 1},
         {"BAA", 5, {2, 2, 1}, 55, 550, 1},
         {"BRA", 3, {2, 1, 0}, 14, 140, 1},
         {"BRAA", 3, {2, 1, 0}, 14, 140, 1},
         {"BRARA", 3, {2, 1, 0}, 14, 140, 1},
-        {"BB", 5, {2, 2, 1}, 55, 550, 1},
+        {"BB", 5, {2, 2, 1}, 55, 460, 1},
         // The rescan left n's substitute switch on: a base scan reads it as GetInt does, with
-        // no status, so it is not counted invalid again.
-        {"BRAB", 5, {2, 2, 1}, 55, 550, 0},
+        // no status, so it is not counted invalid again, nor good.
+        {"BRAB", 5, {2, 2, 1}, 55, 460, 0},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.Steps);
@@ -406,9 +407,13 @@ TEST(ProfileScan, MissingValueSubstitutedThenDeletedThenUndeleted) {
     ASSERT_EQ(s.Scan('B'), 0);
     EXPECT_EQ(s.P->GetMissingCount(0), 1);
     EXPECT_EQ(s.P->GetInvalidCount(1), 1);
-    EXPECT_EQ(s.P->GetBaseMean(0), 16.0 / 5);  // the missing value counts with its stored 0
-    // Squared deviations and bins take good values only.
-    const double mean = 16.0 / 5;
+    // Every base figure takes good values only: the missing x and the invalid n count nowhere.
+    EXPECT_EQ(s.P->GetBaseCount(0), 4);
+    EXPECT_EQ(s.P->GetBaseMean(0), 16.0 / 4);
+    EXPECT_EQ(s.P->GetBaseMinReal(0), 1.0);
+    EXPECT_EQ(s.P->GetBaseCount(1), 4);
+    EXPECT_EQ(s.P->GetBaseMean(1), 90.0 / 4);
+    const double mean = 16.0 / 4;
     const double esc = (1 - mean) * (1 - mean) + (2 - mean) * (2 - mean) + (3 - mean) * (3 - mean) +
                        (10 - mean) * (10 - mean);
     EXPECT_EQ(s.P->Entry(0).ErrorSquaredCumulative, esc);
@@ -424,9 +429,9 @@ TEST(ProfileScan, MissingValueSubstitutedThenDeletedThenUndeleted) {
     EXPECT_EQ(s.P->GetAdjMean(0), (1 + 2 + 3 + mean + 10) / 5);
     // The substituted real reads as the base mean with status 'M': no deviation, no bin.
     EXPECT_EQ(s.P->Entry(0).ErrorSquaredCumulative, esc);
-    // The substituted integer reads as the truncated base mean (20) and keeps a blank status,
+    // The substituted integer reads as the truncated base mean (22) and keeps a blank status,
     // so pass 2 leaves it out.
-    EXPECT_EQ(s.P->GetAdjMean(1), (0 + 20 + 20 + 30 + 40) / 5.0);
+    EXPECT_EQ(s.P->GetAdjMean(1), (0 + 22 + 20 + 30 + 40) / 5.0);
     const double nMean = s.P->GetBaseMean(1);
     EXPECT_EQ(s.P->Entry(1).ErrorSquaredCumulative,
               (0 - nMean) * (0 - nMean) + (20 - nMean) * (20 - nMean) +
@@ -701,7 +706,8 @@ TEST(ProfileScan, WorkersPostSuccessAndFailureCommands) {
 }
 
 // The scan against a plain re-computation of the same sums in record order: every figure
-// must agree bit for bit, over a mix of types, statuses and substitute switches.
+// must agree bit for bit, over a mix of types, statuses and substitute switches. A base scan's
+// figures are those of the good values.
 TEST(ProfileScan, MatchesANaiveComputation) {
     Sandbox box;
     // Seven numeric variables: an odd count, so the matrix has its padding column.
@@ -733,21 +739,32 @@ TEST(ProfileScan, MatchesANaiveComputation) {
     for (int i = 0; i < n; ++i)
         if (columns[i].Type != 'C')
             numeric.push_back(i);
+    const auto good = [](const Value& v) { return v.Status == 'G' ? v.Number : 0.0; };
     for (int i : numeric) {
         double sum = 0, squares = 0, esc = 0;
+        int count = 0;
+        double low = 1e300, high = -1e300;
         std::vector<double> cross(std::size_t(n + 1), 0.0);
         for (const auto& row : rows) {
-            sum += row[i].Number;
-            squares += row[i].Number * row[i].Number;
+            sum += good(row[i]);
+            squares += good(row[i]) * good(row[i]);
             for (int k : numeric)
-                cross[std::size_t(k)] += row[i].Number * row[k].Number;
+                cross[std::size_t(k)] += good(row[i]) * good(row[k]);
+            if (row[i].Status == 'G') {
+                ++count;
+                low = std::min(low, row[i].Number);
+                high = std::max(high, row[i].Number);
+            }
         }
         const ProfileEntry& e = s.P->Entry(i);
+        ASSERT_EQ(e.BaseCount, count) << i;
+        ASSERT_EQ(e.BaseMinReal, low) << i;
+        ASSERT_EQ(e.BaseMaxReal, high) << i;
         ASSERT_EQ(e.BaseSum, sum) << i;
         ASSERT_EQ(e.SumOfSquares, squares) << i;
         for (int k : numeric)
             ASSERT_EQ(e.CrossProducts[std::size_t(k)], cross[std::size_t(k)]);
-        const double mean = sum / Records;
+        const double mean = sum / count;
         std::array<int, 20> bins{};
         for (const auto& row : rows) {
             if (row[i].Status != 'G')
@@ -760,7 +777,7 @@ TEST(ProfileScan, MatchesANaiveComputation) {
         }
         EXPECT_EQ(e.ErrorSquaredCumulative, esc) << i;
         EXPECT_EQ(e.BinCounts, bins) << i;
-        EXPECT_EQ(e.BaseStdDev, std::sqrt(esc / Records));
+        EXPECT_EQ(e.BaseStdDev, std::sqrt(esc / count));
     }
 
     // An adjusted scan after substitutions: sums, squares and cross-products start again at 0
@@ -847,18 +864,25 @@ TEST(ProfileScan, OneAndTwoThreadsWriteTheSameProfile) {
         EXPECT_EQ(c.P->GetLineCount(), 2100);
         double sum = 0;
         int missing = 0;
+        int goods = 0;
+        int texts = 0;
         for (int r = 0; r < 2099; ++r) {
-            sum += rows[std::size_t(r)][1].Number;
-            missing += rows[std::size_t(r)][1].Status == 'M';
+            const Value& v = rows[std::size_t(r)][1];
+            sum += v.Status == 'G' ? v.Number : 0.0;
+            missing += v.Status == 'M';
+            goods += v.Status == 'G';
+            texts += rows[std::size_t(r)][2].Status != 'M';
         }
-        EXPECT_EQ(c.P->GetBaseCount(1), 2099);
+        EXPECT_EQ(c.P->GetBaseCount(1), goods);
         EXPECT_EQ(c.P->Entry(1).BaseSum, sum);
         EXPECT_EQ(c.P->GetMissingCount(1), missing);
-        EXPECT_EQ(c.P->GetBaseCount(2), 2099);
+        // A missing text is counted missing, in no category.
+        EXPECT_EQ(c.P->GetBaseCount(2), texts);
+        EXPECT_EQ(c.P->GetMissingCount(2), 2099 - texts);
         int counted = 0;
         for (const CategoryNode& node : c.P->Entry(2).Categories)
             counted += node.Count;
-        EXPECT_EQ(counted, 2099);
+        EXPECT_EQ(counted, texts);
     }
     EXPECT_TRUE(base[0] == base[1]);
     EXPECT_TRUE(adjusted[0] == adjusted[1]);

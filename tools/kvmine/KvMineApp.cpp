@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "ClassBuilder/core/FieldReading.h"
 #include "classlib/base/CollectedMessages.h"
 #include "classlib/base/FatalExitNotice.h"
 #include "classlib/base/Progress.h"
@@ -71,6 +72,7 @@ struct Arguments {
     std::string File, Delimiter, Output;  // File: the first argument of every command
     MiningBuild::Settings Build;
     bool QuotedFields = false, PlainFields = false;  // build: --csv, --no-csv
+    std::string MissingMarkers;                      // build: --na
     MapTrainer::Settings Train;
     std::string Method = "specified";
     std::string Init = "random";
@@ -180,6 +182,10 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
         "quotes and line breaks (on by itself when the first lines quote a delimiter)");
     build->add_flag("--no-csv", a.PlainFields, "never quoted fields: quotes protect nothing")
         ->excludes(csv);
+    CLI::Option* na = build->add_option(
+        "--na", a.MissingMarkers,
+        "texts that stand for a missing value, separated by commas (default: " +
+            FieldReading().MarkerList() + "); an empty list reads every text as it stands");
 
     CLI::App* info = app.add_subcommand("info", "Show the profile of a mining file.");
     info->add_option("FILE", a.File, "mining file (.ydf)")->required();
@@ -318,6 +324,8 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             static const std::map<std::string, char> delimiters = {
                 {"comma", ','}, {"tab", '\t'}, {"space", ' '}, {"semicolon", ';'}};
             a.Build.RawFile = a.File;
+            if (na->count() > 0)
+                a.Build.MissingMarkers = FieldReading::SplitMarkers(a.MissingMarkers);
             a.Build.Delimiter = a.Delimiter.empty() ? 0 : delimiters.at(a.Delimiter);
             a.Build.Quoting = a.QuotedFields  ? QuotedFieldsChoice::On
                               : a.PlainFields ? QuotedFieldsChoice::Off
@@ -331,12 +339,19 @@ int KvMineApp::Run(int argc, const char* const* argv, Progress* progress) {
             }
             std::fprintf(Out_, "%s: %d records of %d variables written and scanned\n",
                          a.Build.MiningFile.c_str(), r.Records, r.Variables);
-            if (!r.Warning.empty())
-                std::fprintf(Err_, "kvmine: %s: warning: %s\n", a.File.c_str(), r.Warning.c_str());
+            if (!r.Warning.empty()) {
+                // One line: the note's lines joined.
+                std::string warning = r.Warning;
+                for (std::size_t at; (at = warning.find('\n')) != std::string::npos;)
+                    warning.replace(at, 1, "; ");
+                std::fprintf(Err_, "kvmine: %s: warning: %s\n", a.File.c_str(), warning.c_str());
+            }
         } else if (info->parsed()) {
             const nlohmann::ordered_json report = ProfileReport::Json(a.File);
             if (a.Json)
-                std::fprintf(Out_, "%s\n", report.dump(2).c_str());
+                std::fprintf(
+                    Out_, "%s\n",
+                    report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
             else
                 ProfileReport::PrintText(report, a.File, Out_);
         } else if (select->parsed()) {

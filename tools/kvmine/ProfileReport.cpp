@@ -11,6 +11,48 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The length of the UTF-8 sequence at text[i], or 0 when the bytes there are none.
+std::size_t Utf8Sequence(std::string_view text, std::size_t i) {
+    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+    }
+    // Overlong forms, surrogates and code points beyond U+10FFFF.
+    const unsigned char second = byte(i + 1 < text.size() ? i + 1 : i);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+        return 0;
+    }
+    return length;
+}
+
+// A profile's text as JSON holds it: UTF-8 as it is; any other byte is read as Latin-1 (what a
+// raw file that is not UTF-8 most often holds) and written as that character.
+std::string JsonText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t n = Utf8Sequence(text, i); n > 0) {
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[i++]);
+        out += static_cast<char>(0xC0 | (byte >> 6));
+        out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+    return out;
+}
+
 // "I", "R", "C", or the type byte of a foreign profile when printable.
 std::string TypeName(int type) {
     return std::string(1, static_cast<char>(type > 32 && type < 127 ? type : '?'));
@@ -19,9 +61,9 @@ std::string TypeName(int type) {
 Json VariableJson(const Profile& p, int v) {
     const int type = p.GetType(v);
     Json j;
-    j["name"] = p.GetName(v);
+    j["name"] = JsonText(p.GetName(v));
     j["type"] = TypeName(type);
-    j["description"] = p.GetDescription(v);
+    j["description"] = JsonText(p.GetDescription(v));
     j["count_base"] = p.GetBaseCount(v);
     j["count_adjusted"] = p.GetAdjCount(v);
     if (Profile::IsNumeric(type)) {
@@ -68,7 +110,7 @@ Json VariableJson(const Profile& p, int v) {
         for (int number = 0; number < p.GetCategoryCount(v); ++number) {
             for (const CategoryNode& node : entry.Categories) {
                 if (node.Number == number)
-                    categories[node.Text] = node.Count;
+                    categories[JsonText(node.Text)] = node.Count;
             }
         }
     }
@@ -103,8 +145,11 @@ nlohmann::ordered_json ProfileReport::Json(const std::string& path) {
     for (int v = 0; v < profile.GetVariableCount(); ++v)
         variables.push_back(VariableJson(profile, v));
     report["variables"] = std::move(variables);
-    report["mining_variables"] =
-        MiningVariables::Names(profile, MiningVariables::Read(*file, profile));
+    nlohmann::ordered_json mining = nlohmann::ordered_json::array();
+    for (const std::string& name :
+         MiningVariables::Names(profile, MiningVariables::Read(*file, profile)))
+        mining.push_back(JsonText(name));
+    report["mining_variables"] = std::move(mining);
     return report;
 }
 
