@@ -142,9 +142,7 @@ struct TallySink {
     const FieldReading* Reading;
     std::size_t Count = 0;
     [[gnu::always_inline]] void Put(std::uint32_t begin, std::uint32_t end, int type) {
-        // A column that has held a text stays text, whatever else it holds: no second look.
-        constexpr std::uint8_t text = 1u << (TYPE_CHARACTER + 1);
-        if (NeedsDetection(begin, end, type) && (Types[Count] & text) == 0) [[unlikely]]
+        if (NeedsDetection(begin, end, type)) [[unlikely]]
             type = DetectAgain(Line, begin, end, Reading);
         Widths[Count] = std::max(Widths[Count], static_cast<std::int32_t>(end - begin));
         Types[Count] |= static_cast<std::uint8_t>(1u << (type + 1));
