@@ -95,6 +95,7 @@ class ProView {
     void ShowVariable(int variable);
     void ShowNumeric(int variable);
     void ClearStatistics();
+    void ClearScreen();
     void Rescan();
     void UpdateFile();
     void Help();
