@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -26,16 +27,21 @@ BuilderWindow::BuilderWindow(BuilderController& controller, QWidget* parent)
 
     QMenuBar* bar = menuBar();
     bar->setObjectName("BUILD_MENU");
-    const std::pair<int, const char*> items[] = {
-        {COMMAND_OPEN_INPUT, "Open Input Data File"},
-        {COMMAND_CREATE_MINING_FILE, "Create Mining File"},
-        {COMMAND_SAVE_DESCRIPTION, "Save Data Description"},
-        {COMMAND_LOAD_DESCRIPTION, "Load Data Description"},
-        {COMMAND_BUILDER_EXIT, "Exit"},
-        {COMMAND_BUILDER_HELP, "Help"},
+    const struct {
+        int command;
+        const char* caption;
+        QKeySequence keys;
+    } items[] = {
+        {COMMAND_OPEN_INPUT, "Open Input Data File", QKeySequence::Open},
+        {COMMAND_CREATE_MINING_FILE, "Create Mining File", {}},
+        {COMMAND_SAVE_DESCRIPTION, "Save Data Description", QKeySequence::Save},
+        {COMMAND_LOAD_DESCRIPTION, "Load Data Description", {}},
+        {COMMAND_BUILDER_EXIT, "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {COMMAND_BUILDER_HELP, "Help", QKeySequence(Qt::Key_F1)},
     };
-    for (const auto& [command, caption] : items) {
+    for (const auto& [command, caption, keys] : items) {
         QAction* action = bar->addAction(caption);
+        action->setShortcut(keys);
         Actions_[command] = action;
         const int c = command;
         connect(action, &QAction::triggered, this, [this, c] { Controller_.HandleCommand(c); });
@@ -155,6 +161,11 @@ void BuilderWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void BuilderWindow::closeEvent(QCloseEvent* e) {
+    // A running creation job is stopped first; the window closes when it has reported back.
+    if (!Controller_.MayClose()) {
+        e->ignore();
+        return;
+    }
     Controller_.Closing();
     QMainWindow::closeEvent(e);
 }

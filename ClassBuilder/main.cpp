@@ -29,9 +29,10 @@ int main(int argc, char** argv) {
     SetMessages(&messages);
     SetChooser(&chooser);
     ProgressWindow progress(&window);
-    SetCurrentProgress(&progress);
     QtCommandTarget target(&window);
     controller.SetJobPorts(&progress, &target);
+    // The scans report through the job's progress too, so that closing the window stops them.
+    SetCurrentProgress(controller.JobProgress());
 
     window.show();
     CommandScript::Arm(&window, "KvBuilder", [&] { return controller.JobRunning(); });

@@ -9,6 +9,25 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+
+#include "ClassProfile/core/ProfileTexts.h"
+
+namespace {
+
+// How many characters of a number a value box shows whole: its room after the frame and the
+// indent a framed label keeps, over the widest character a number is written with.
+int NumberCapacity(const QLabel& label) {
+    const QFontMetrics metrics(label.font());
+    int widest = 1;
+    for (const QChar c : QStringLiteral("0123456789-+.e"))
+        widest = std::max(widest, metrics.horizontalAdvance(c));
+    const int room =
+        label.contentsRect().width() - 2 * label.margin() - metrics.horizontalAdvance('x');
+    return room / widest;
+}
+
+}  // namespace
 
 ControlPane::ControlPane(const std::vector<ControlEntry>& table, int width, int height,
                          QWidget* parent)
@@ -82,7 +101,11 @@ void ControlPane::SetText(int id, const std::string& text) {
         edit->setText(value);
         edit->setCursorPosition(0);
     } else if (auto* label = ControlAs<QLabel>(id)) {
-        label->setText(value);
+        if (label->frameShape() != QFrame::NoFrame)
+            label->setText(
+                QString::fromStdString(ProfileTexts::FitNumber(text, NumberCapacity(*label))));
+        else
+            label->setText(value);
     }
 }
 

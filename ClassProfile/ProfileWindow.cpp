@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -59,17 +60,19 @@ void ProfileWindow::BuildMenu() {
     const struct {
         int command;
         const char* caption;
-    } items[] = {{OPEN_FILE, "Open File..."},
-                 {UPDATE_FILE, "Update File"},
-                 {EXIT, "Exit"},
-                 {RESCAN_FILE, "Rescan File"},
-                 {SCATTER_PLOT, "Scatter Plot"},
-                 {FREQUENCY_PLOT, "Frequency Plot"},
-                 {HELP, "Help"}};
+        QKeySequence keys;
+    } items[] = {{OPEN_FILE, "Open File...", QKeySequence::Open},
+                 {UPDATE_FILE, "Update File", QKeySequence::Save},
+                 {EXIT, "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                 {RESCAN_FILE, "Rescan File", {}},
+                 {SCATTER_PLOT, "Scatter Plot", {}},
+                 {FREQUENCY_PLOT, "Frequency Plot", {}},
+                 {HELP, "Help", QKeySequence(Qt::Key_F1)}};
     QMenuBar* bar = menuBar();
     bar->setObjectName("PROFILE_MENU");
     for (const auto& item : items) {
         QAction* action = bar->addAction(item.caption);
+        action->setShortcut(item.keys);
         const int command = item.command;
         Actions_[command] = action;
         connect(action, &QAction::triggered, this, [this, command] {

@@ -30,6 +30,9 @@ void ScatterPlotWindow::SetTransparent(bool on) {
 void ScatterPlotWindow::DoPlot(int x, int y) {
     X_ = x;
     Y_ = y;
+    // The title names both variables, so that several scatter windows can be told apart.
+    setWindowTitle(
+        QString::fromStdString("PlotVars   " + Profile_.GetName(x) + " - " + Profile_.GetName(y)));
     ScatterPlot::LogEmptyRanges(ScatterPlot::RangesOf(Profile_, x, y), Profile_.GetName(x),
                                 Profile_.GetName(y));
     update();

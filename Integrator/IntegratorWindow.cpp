@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 
 #include "Integrator/AboutDialog.h"
@@ -21,9 +22,13 @@ IntegratorWindow::IntegratorWindow(ControlCenter& center, QWidget* parent)
         connect(action, &QAction::triggered, this,
                 [this, command] { Center_.HandleCommand(command); });
     };
-    add(bar->addAction("Exit"), ControlCenter::COMMAND_EXIT);
+    QAction* exit = bar->addAction("Exit");
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    add(exit, ControlCenter::COMMAND_EXIT);
     QMenu* help = bar->addMenu("Help");
-    add(help->addAction("Web Help"), ControlCenter::COMMAND_WEB_HELP);
+    QAction* webHelp = help->addAction("Web Help");
+    webHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    add(webHelp, ControlCenter::COMMAND_WEB_HELP);
     add(help->addAction("About Kolvane"), ControlCenter::COMMAND_ABOUT);
 
     Panel_ = new ButtonPanel([this](int id) { Center_.ButtonClicked(id); }, this);

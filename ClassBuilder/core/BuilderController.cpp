@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ClassBuilder/core/BuilderWindowView.h"
+#include "ClassBuilder/core/DelimiterGuess.h"
 #include "ClassBuilder/core/DescriptionFile.h"
 #include "ClassBuilder/core/DialogLayout.h"
 #include "ClassBuilder/core/ImportJob.h"
@@ -72,7 +73,8 @@ BuilderController::~BuilderController() {
 }
 
 void BuilderController::SetJobPorts(Progress* progress, CommandTarget* target) {
-    Progress_ = progress;
+    JobProgress_.SetDisplay(progress);
+    Progress_ = progress ? &JobProgress_ : nullptr;
     Target_ = target;
 }
 
@@ -129,6 +131,7 @@ void BuilderController::HandleCommand(int command) {
         case COMMAND_OPEN_INPUT:
             if (Session.OpenDatFile() == 0) {
                 RawFileOpen_ = true;
+                TakeGuessedDelimiter();
                 ParseAndShow();
             }
             return;
@@ -153,6 +156,9 @@ void BuilderController::HandleCommand(int command) {
         case COMMAND_SCAN_DONE:
         case COMMAND_SCAN_FAILED:
             ScanDone(command);
+            return;
+        case COMMAND_IMPORT_STOPPED:
+            JobStopped();
             return;
         default:
             break;
@@ -215,6 +221,20 @@ bool BuilderController::QuotedFieldsTicked() const {
            (Session.Quoting == QuotedFieldsChoice::Automatic && Session.Layout.QuotedFields);
 }
 
+void BuilderController::TakeGuessedDelimiter() {
+    const char delimiter = DelimiterGuess::FromFile(Session.DataFileName);
+    if (delimiter == 0)
+        return;
+    Session.Layout.FixedMode = false;
+    Session.Layout.Delimiter = delimiter;
+    if (!View_)
+        return;
+    View_->SetChecked(ID_DELIMITED, true);
+    const int box = delimiter == '\t' ? ID_TAB : delimiter == ';' ? ID_SEMICOLON : ID_COMMA;
+    for (int id : {ID_TAB, ID_COMMA, ID_SPACE, ID_SEMICOLON})
+        View_->SetChecked(id, id == box);
+}
+
 void BuilderController::SetDelimiter(char delimiter, int id) {
     Session.Layout.Delimiter = delimiter;
     if (View_) {
@@ -240,6 +260,12 @@ void BuilderController::ParseAndShow() {
     Session.CurrentVariable = 0;
     Display.FirstVisibleColumn = 0;
     UpdateScrollBar();
+    // A file whose sample could not be read leaves no variable: nothing of the previous
+    // file's stays in the boxes.
+    if (View_ && Session.Layout.VariableCount == 0) {
+        for (int id : {ID_START_COL, ID_END_COL, ID_NAME, ID_FIELD, ID_DESCRIPTION})
+            View_->SetText(id, "");
+    }
     ShowVariable(0);
     Redraw();
 }
@@ -407,11 +433,19 @@ void BuilderController::MoveVariableWindow(int direction) {
 }
 
 DisplayScene BuilderController::Scene() const {
-    const int first = Session.Layout.FirstLineNames ? 1 : 0;
+    const BuildLayout& layout = Session.Layout;
+    const int first = layout.FirstLineNames ? 1 : 0;
     const int count = Session.LineArrayCount;
-    return Display.Scene(Session.Layout, Session.LineArray.data(), count > 0 ? first : 0, count,
-                         Session.CurrentVariable, DeleteMode_ ? RedShift_ : -1,
-                         AddMode_ ? Display.AddLine() : -1);
+    const int red = DeleteMode_ ? RedShift_ : -1;
+    const int add = AddMode_ ? Display.AddLine() : -1;
+    if (layout.FixedMode || !layout.FirstLineNames || count < 1) {
+        return Display.Scene(layout, Session.LineArray.data(), count > 0 ? first : 0, count,
+                             Session.CurrentVariable, red, add);
+    }
+    // Delimited with a names line: the names head their columns.
+    std::vector<std::string> lines(Session.LineArray.begin(), Session.LineArray.begin() + count);
+    lines[0] = SampleDisplay::NamesLine(layout);
+    return Display.Scene(layout, lines.data(), 0, count, Session.CurrentVariable, red, add);
 }
 
 void BuilderController::MouseMove(int x, int y) {
@@ -428,7 +462,10 @@ void BuilderController::MouseMove(int x, int y) {
         }
         return;
     }
-    const int near = Display.InHandleZone(y) && Display.Inside(x, y) ? Display.BoundaryNear(x) : -1;
+    // Delimited columns show their boundaries but are cut by the delimiter, not dragged.
+    const int near = Session.Layout.FixedMode && Display.InHandleZone(y) && Display.Inside(x, y)
+                         ? Display.BoundaryNear(x)
+                         : -1;
     if (near >= 0) {
         Grabbed_ = near;
         if (View_)
@@ -583,8 +620,9 @@ void BuilderController::CreateMiningFile() {
     if (ChooseMiningFileName(name) != 0)
         return;
     MiningFileName_ = name;
+    JobProgress_.Clear();
     Job_ = std::make_unique<ImportJob>(Session);
-    StartImport(Runner_, *Job_, name, Progress_, Target_);
+    StartImport(Runner_, *Job_, name, Progress_ ? Progress_ : &JobProgress_, Target_);
 }
 
 bool BuilderController::JobRunning() const {
@@ -600,6 +638,42 @@ void BuilderController::ScanDone(int command) {
     Session.EndImport(*Job_, command, Progress_);
     Job_.reset();
     Redraw();
+    LeaveIfPending();
+}
+
+void BuilderController::JobStopped() {
+    // The job removed what it had written, or never wrote: there is no file to hand on.
+    Runner_.Wait();
+    Job_.reset();
+    MiningFileName_.clear();
+    Redraw();
+    LeaveIfPending();
+}
+
+bool BuilderController::StopJobToLeave(int leaveCommand) {
+    if (!JobRunning())
+        return false;
+    if (!CloseWhenStopped_ && LeaveWhenStopped_ == 0)
+        WriteLog("Builder::Leave() - stopping the creation job before leaving\n");
+    if (leaveCommand == COMMAND_BUILDER_EXIT)
+        LeaveWhenStopped_ = COMMAND_BUILDER_EXIT;
+    else
+        CloseWhenStopped_ = true;
+    JobProgress_.RequestStop();
+    return true;
+}
+
+void BuilderController::LeaveIfPending() {
+    if (JobRunning())
+        return;
+    if (LeaveWhenStopped_ == COMMAND_BUILDER_EXIT) {
+        LeaveWhenStopped_ = 0;
+        Exit();
+    } else if (CloseWhenStopped_) {
+        CloseWhenStopped_ = false;
+        if (View_)
+            View_->Quit(0);
+    }
 }
 
 void BuilderController::SaveLayout() {
@@ -640,12 +714,18 @@ void BuilderController::WarnAboutLoadedColumns() {
 }
 
 void BuilderController::Exit() {
+    if (StopJobToLeave(COMMAND_BUILDER_EXIT))
+        return;
     Leaving_ = true;
     if (!ReturnName_.empty()) {
         Launcher_.ReplaceProcess(ReturnName_, {Quoted("CURRENT_FILE"), Quoted(MiningFileName_)});
     }
     if (View_)
         View_->Quit(0);
+}
+
+bool BuilderController::MayClose() {
+    return Leaving_ || !StopJobToLeave(0);
 }
 
 void BuilderController::Closing() {

@@ -6,6 +6,7 @@
 #include "ClassBuilder/core/Builder.h"
 #include "ClassBuilder/core/BuilderView.h"
 #include "ClassBuilder/core/SampleDisplay.h"
+#include "ClassBuilder/core/StoppableProgress.h"
 #include "classlib/base/JobRunner.h"
 
 class BuilderWindowView;
@@ -46,6 +47,9 @@ class BuilderController : public BuilderView {
     // Where the creation job shows its progress and posts its end; borrowed until Shutdown.
     // Either may be null.
     void SetJobPorts(Progress* progress, CommandTarget* target);
+    // What the creation job and its scan report to: the display given to SetJobPorts with the
+    // window's own stop. The program makes it the process-wide progress the scans use.
+    Progress* JobProgress() { return &JobProgress_; }
     // Waits for the creation job and drops the file its scan fills (waiting for that scan).
     void Shutdown();
     // The dialog's client size and the display font's cell; places the display.
@@ -59,6 +63,10 @@ class BuilderController : public BuilderView {
     void KeyPress(Key key);
     // The scroll bar's new position; kept within the sample's width.
     void ScrollTo(int position);
+    // The user asks to close the window. True when it may close now; while a creation job runs
+    // the job is stopped as by Cancel (a partly written file is removed) and the window closes
+    // when the job has reported its end, without the window thread waiting for it.
+    bool MayClose();
     // The window is being closed by the user (not through "Exit").
     void Closing();
 
@@ -99,6 +107,8 @@ class BuilderController : public BuilderView {
     void ParseAndShow();
     void SetModes(bool addMode, bool deleteMode);
     void SetDelimiter(char delimiter, int id);
+    // A .csv, .tsv or .txt file that looks delimited opens in delimited mode.
+    void TakeGuessedDelimiter();
     // The quoted-fields box: the user's choice, or until there is one, what the sample decided.
     bool QuotedFieldsTicked() const;
     void Redraw();
@@ -110,6 +120,10 @@ class BuilderController : public BuilderView {
     void LoadLayout();
     void WarnAboutLoadedColumns();
     void Exit();
+    // Stops a running creation job for the way out given; false when none runs.
+    bool StopJobToLeave(int leaveCommand);
+    void JobStopped();
+    void LeaveIfPending();
     void Help();
     void StartDrag(int grabbed);
 
@@ -134,6 +148,12 @@ class BuilderController : public BuilderView {
     int DragRight_ = 0;
     int RedShift_ = -1;
 
+    // 0, or the command that leaves (COMMAND_BUILDER_EXIT, or 0 with CloseWhenStopped_) once
+    // the stopped job has reported back.
+    int LeaveWhenStopped_ = 0;
+    bool CloseWhenStopped_ = false;
+
+    StoppableProgress JobProgress_;
     JobRunner Runner_;
     std::unique_ptr<ImportJob> Job_;
 };

@@ -380,15 +380,20 @@ int ChooseMiningFileName(std::string& name) {
     std::string directory;
     GetDirectory(2, directory, 300);
     std::string path = directory.empty() ? "*.ydf" : directory + "/*.ydf";
-    if (SelectFile("*.ydf", path, "") != 1)
+    if (SelectFile("*.ydf", path, SAVE_FILE_OPTION) != 1)
         return 1;
     name = WithExtension(path, ".ydf");
-    return 0;
+    return MayReplace(path, name) ? 0 : 1;
 }
 
 bool StartImport(JobRunner& runner, ImportJob& job, const std::string& miningFileName,
                  Progress* progress, CommandTarget* target) {
     return runner.Start([&job, miningFileName, progress,
                          target] { return job.ImportFile(miningFileName, progress, target); },
-                        [](int) { WriteLog("Builder::ImportFileThread() - Ending thread\n"); });
+                        [target](int result) {
+                            WriteLog("Builder::ImportFileThread() - Ending thread\n");
+                            // Without a scan started nothing else tells the window the job ended.
+                            if (result != 0 && target)
+                                target->PostCommand(COMMAND_IMPORT_STOPPED, result);
+                        });
 }

@@ -14,6 +14,9 @@ class JobRunner;
 class Progress;
 class RawChunks;
 
+// Posted by the creation job when it ends without a file for the scan (failed or cancelled).
+constexpr int COMMAND_IMPORT_STOPPED = 1034;
+
 // "Create Mining File" once its name is chosen: a delimited raw file is first scanned for its
 // columns, then rendered line by line into fixed-width lines that ImportFlat writes as records
 // as they come; the base profile scan is then started on the mining file. The job works on its own
@@ -80,11 +83,13 @@ class ImportJob {
     bool OpenPieces(RawChunks& chunks) const;
 };
 
-// Asks for the mining file's name through the installed FileChooser, starting in the output
-// directory; ".ydf" is appended as WithExtension does. 0 with name, or 1 when cancelled.
+// Asks for the mining file's name through the installed FileChooser's save dialog, starting in
+// the output directory; ".ydf" is appended as WithExtension does (see MayReplace). 0 with name,
+// or 1 when cancelled.
 int ChooseMiningFileName(std::string& name);
 
-// Starts job.ImportFile on runner's thread (the window's "Create Mining File"); false, and
+// Starts job.ImportFile on runner's thread (the window's "Create Mining File"); a job that ends
+// without starting the scan posts COMMAND_IMPORT_STOPPED to target. False, and
 // nothing started, while a job runs. job, progress and target are borrowed until the job has
 // ended: after a successful job its MiningFile is the file the scan fills, which the window
 // updates and drops on the scan's command (see Builder::EndImport).

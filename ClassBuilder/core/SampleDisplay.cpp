@@ -49,8 +49,7 @@ void SampleDisplay::MarkBoundaries(const BuildLayout& layout) {
         if (m == MARK_BOUNDARY)
             m = 0;
     }
-    if (!layout.FixedMode)
-        return;
+    // Delimited columns are marked too: the user sees where each rendered column ends.
     for (int k = 0; k < layout.VariableCount; ++k) {
         const int shown =
             layout.Variables[static_cast<std::size_t>(k)].EndOffset - FirstVisibleColumn;
@@ -141,8 +140,12 @@ DisplayScene SampleDisplay::Scene(const BuildLayout& layout, const std::string* 
         if (Marker(p) != MARK_BOUNDARY)
             continue;
         scene.Lines.push_back({p, lineTop, Rect_.Bottom, DISPLAY_BLACK});
-        scene.Handles.push_back(
-            {p, {p - HANDLE, Rect_.Top + 1, p + HANDLE, Rect_.Top + 1, p, Rect_.Top + HANDLE + 1}});
+        // Only a fixed layout's boundaries are dragged: only they have handles.
+        if (layout.FixedMode) {
+            scene.Handles.push_back({p,
+                                     {p - HANDLE, Rect_.Top + 1, p + HANDLE, Rect_.Top + 1, p,
+                                      Rect_.Top + HANDLE + 1}});
+        }
     }
 
     if (current >= 0 && current < layout.VariableCount) {
@@ -160,6 +163,23 @@ DisplayScene SampleDisplay::Scene(const BuildLayout& layout, const std::string* 
     if (addLine >= 0)
         scene.Marks.push_back({addLine, lineTop, Rect_.Bottom, DISPLAY_BLACK});
     return scene;
+}
+
+std::string SampleDisplay::NamesLine(const BuildLayout& layout) {
+    std::string line;
+    for (int k = 0; k < layout.VariableCount; ++k) {
+        const BuildVariable& v = layout.Variables[static_cast<std::size_t>(k)];
+        if (v.BeginOffset < 0 || v.EndOffset <= v.BeginOffset)
+            continue;
+        const auto begin = static_cast<std::size_t>(v.BeginOffset);
+        const auto end = static_cast<std::size_t>(v.EndOffset);
+        if (line.size() < end)
+            line.resize(end, ' ');
+        // To the right of the column, as the rendered values are; cut to the column's width.
+        const std::size_t shown = std::min(v.Name.size(), end - begin);
+        line.replace(end - shown, shown, v.Name.substr(0, shown));
+    }
+    return line;
 }
 
 DisplayRect SampleDisplay::RectFor(int clientWidth, int clientHeight) {

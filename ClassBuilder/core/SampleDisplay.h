@@ -86,7 +86,7 @@ class SampleDisplay {
     // The 5 pixel rows from top + 1 where a boundary's handle can be grabbed.
     bool InHandleZone(int y) const;
 
-    // The marker row for the layout's boundaries (fixed mode only); the add line is kept.
+    // The marker row for the layout's boundaries; the add line is kept.
     void MarkBoundaries(const BuildLayout& layout);
     int Marker(int x) const;
     void SetMarker(int x, int value);
@@ -106,8 +106,12 @@ class SampleDisplay {
     // The picture; lines is the sample, first the slot to draw from. drag is the pixel of the
     // boundary being dragged (-1: none) in place of dragged's own; red and add the transient
     // lines (-1: none).
+    // Handles only in fixed mode: delimited columns are not dragged.
     DisplayScene Scene(const BuildLayout& layout, const std::string* lines, int first, int count,
                        int current, int redLine, int addLine) const;
+    // A delimited layout's names set in their columns (to the right, as the rendered values
+    // are, each cut to its column's width), to head the rendered sample lines.
+    static std::string NamesLine(const BuildLayout& layout);
 
     int FirstVisibleColumn = 0;
 

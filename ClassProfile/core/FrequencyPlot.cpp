@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "ClassProfile/core/PlotDefinition.h"
 #include "classlib/base/DiagnosticLog.h"
@@ -13,6 +14,18 @@ constexpr PlotColor BAR_COLORS[] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
                                     {255, 0, 255}, {255, 255, 0}, {125, 0, 125},
                                     {0, 125, 125}, {125, 125, 0}, {0, 255, 255}};
 constexpr int BAR_COLOR_COUNT = sizeof BAR_COLORS / sizeof BAR_COLORS[0];
+// The profile's histogram runs this far beyond the base extremes.
+constexpr double PROFILE_BIN_MARGIN = 0.001;
+
+// n + 1 edges from lo to hi, the last exactly hi.
+std::vector<double> EvenEdges(double lo, double hi, int n) {
+    std::vector<double> edges;
+    const double step = (hi - lo) / n;
+    for (int k = 0; k < n; ++k)
+        edges.push_back(lo + k * step);
+    edges.push_back(hi);
+    return edges;
+}
 
 // Counts every record that is not deleted; values of every status count.
 int CountFromFile(const std::string& path, int variable, int type, FrequencyPlot::Bins& bins) {
@@ -72,14 +85,15 @@ int FrequencyPlot::CalcBins(const Profile& profile, const std::string& path, int
         hi = *maxValue;
     bins.Lo = lo;
     bins.Hi = hi;
-    const double step = (hi - lo) / (n - 1);
-    for (int k = 0; k <= n; ++k)
-        bins.Edges.push_back(lo + k * step);
     if (n == Profile::GetBinCount() && !minValue && !maxValue) {
+        // The profile's own bins, which reach a little beyond both extremes.
+        bins.Edges = EvenEdges(lo - PROFILE_BIN_MARGIN, hi + PROFILE_BIN_MARGIN, n);
         for (int k = 0; k < n; ++k)
             bins.Counts[k] = std::max(profile.GetBinValue(variable, k), 0);
         return 0;
     }
+    // n bins from lo to hi: the last one ends at hi and holds the records at the maximum.
+    bins.Edges = EvenEdges(lo, hi, n);
     bins.FromFile = true;
     return CountFromFile(path, variable, type, bins);
 }
@@ -98,6 +112,18 @@ int FrequencyPlot::AxisScale(double m) {
 
 PlotRect FrequencyPlot::PlotArea(int width, int height) {
     return {65, 30, width - 20 - 65, height - 60 - 30};
+}
+
+int FrequencyPlot::BarEdgeX(const Bins& bins, int k, int left, int plotWidth) {
+    // The axis reads lo + (x - left) / width * (hi - lo); an edge sits where the axis shows its
+    // value, so a bar lies over the values it counts.
+    const int n = int(bins.Counts.size());
+    const bool placed = bins.Edges.size() == std::size_t(n) + 1 && bins.Hi > bins.Lo &&
+                        std::isfinite(bins.Hi - bins.Lo);
+    if (!placed)
+        return left + int(std::int64_t(k) * plotWidth / std::max(n, 1));
+    const double share = (bins.Edges[std::size_t(k)] - bins.Lo) / (bins.Hi - bins.Lo);
+    return left + int(std::lround(std::clamp(share, 0.0, 1.0) * plotWidth));
 }
 
 PlotColor FrequencyPlot::BarColor(int k) {
@@ -142,12 +168,12 @@ FrequencyPlot::Picture FrequencyPlot::Compute(const Bins& bins, const std::strin
     const int n = int(bins.Counts.size());
     if (largest == 0 || n == 0)
         return p;
-    const int w = plotWidth / n;
     for (int k = 0; k < n; ++k) {
-        const int x = left + k * w;
+        const int x0 = BarEdgeX(bins, k, left, plotWidth);
+        const int x1 = BarEdgeX(bins, k + 1, left, plotWidth);
         const int h = int(double(plotHeight) * bins.Counts[k] / largest);
-        if (h > 0)
-            p.Bars.push_back({{x + 1, bottom - h + 1, w - 2, h - 2}, BarColor(k)});
+        if (h > 0 && x1 - x0 > 2)
+            p.Bars.push_back({{x0 + 1, bottom - h + 1, x1 - x0 - 2, h - 2}, BarColor(k)});
     }
     return p;
 }

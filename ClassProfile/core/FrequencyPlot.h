@@ -21,7 +21,7 @@ class FrequencyPlot {
 
     struct Bins {
         std::vector<int> Counts;    // one per bin
-        std::vector<double> Edges;  // bin count + 1; the last lies one step beyond Hi
+        std::vector<double> Edges;  // bin count + 1, from Lo to Hi (the profile's: 0.001 beyond)
         double Lo = 0, Hi = 0;      // the plotted range
         bool FromFile = false;      // counted from the file rather than taken from the profile
     };
@@ -49,6 +49,9 @@ class FrequencyPlot {
         int Scale = 1;
     };
     static Picture Compute(const Bins& bins, const std::string& name, int width, int height);
+    // The pixel where bar k begins (k = bin count: where the last ends): edge k placed on the
+    // value axis, clamped to the plot; without edges the plot is cut in equal parts.
+    static int BarEdgeX(const Bins& bins, int k, int left, int plotWidth);
     // Bar colours, used in turn.
     static PlotColor BarColor(int k);
 };

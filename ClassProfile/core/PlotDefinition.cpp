@@ -103,7 +103,22 @@ std::string PlotDefinition::Check(const Profile& profile, const std::string& min
     request.Variable = FindLastVariable(profile, *selected);
     if (request.Variable < 0)
         return "System error 25";
+    KeepExactExtremes(profile, minText, maxText, request);
     return {};
+}
+
+void PlotDefinition::KeepExactExtremes(const Profile& profile, const std::string& minText,
+                                       const std::string& maxText, Request& request) {
+    // A box still showing the proposed extreme means the extreme itself: its six-decimal print
+    // would narrow the range and leave the records at the extreme outside every bin.
+    const int v = request.Variable;
+    if (!IsNumericType(profile.GetType(v)))
+        return;
+    const bool integer = profile.GetType(v) == BdfFile::TYPE_INT;
+    if (request.MinValue && FirstWord(minText) == MinText(profile, v))
+        request.MinValue = integer ? double(profile.GetBaseMinInt(v)) : profile.GetBaseMinReal(v);
+    if (request.MaxValue && FirstWord(maxText) == MaxText(profile, v))
+        request.MaxValue = integer ? double(profile.GetBaseMaxInt(v)) : profile.GetBaseMaxReal(v);
 }
 
 std::string PlotDefinition::CheckAxes(const Profile& profile, const std::string& xText,

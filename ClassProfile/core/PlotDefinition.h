@@ -44,6 +44,10 @@ class PlotDefinition {
     static std::string Check(const Profile& profile, const std::string& minText,
                              const std::string& maxText, const std::string& binText,
                              const std::optional<std::string>& selected, Request& request);
+    // A limit whose text is still the one MinText or MaxText proposed becomes that extreme's
+    // exact value (Check does this).
+    static void KeepExactExtremes(const Profile& profile, const std::string& minText,
+                                  const std::string& maxText, Request& request);
 
     // The scatter plot's "Plot": each axis box (its first 99 characters) must name a listed
     // variable exactly (the last such one). Empty and both set, or "System error 25".

@@ -1,5 +1,7 @@
 #include "ClassProfile/core/ProView.h"
 
+#include <strings.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "classlib/base/WebSite.h"
 #include "classlib/mining/BdfFile.h"
 #include "classlib/mining/FilterSequence.h"
+#include "classlib/mining/MiningFile.h"
 #include "classlib/mining/MiningVariables.h"
 #include "classlib/mining/Profile.h"
 
@@ -131,6 +134,10 @@ int ProView::OpenFile(const std::string& name) {
     }
     File_ = std::move(file);
     Profile_ = File_->GetProfile();
+    // Records a rescan deleted stay deleted in the file; the count shows them from the start.
+    MiningFile::RecordCounts counts;
+    if (MiningFile::CountRecords(*File_, counts) == 0)
+        Profile_->SetDeletedCount(counts.Deleted);
     FillNames();
     View_.SetText(FILE_NAME, path);
     if (Profile_->GetValidProfile() == 1 && VariableCount() > 0)
@@ -174,8 +181,18 @@ void ProView::InitVars() {
     CurrentFile_.clear();
     View_.SetVariableItems({});
     View_.SetText(FILE_NAME, "");
+    ClearScreen();
     View_.ShowFilterWindow(false);
     View_.ShowStringsWindow(false);
+}
+
+void ProView::ClearScreen() {
+    // Nothing of a file that is no longer open stays on the screen.
+    ClearStatistics();
+    for (int id : {NAME, DESCRIPTION, TYPE, DELETED, DELETED_PERCENT, PROCESS_ID, COMMENTS,
+                   REFERENCE, REC_COUNT, SUBSTITUTED, SUBSTITUTED_PERCENT})
+        View_.SetText(id, "");
+    View_.SetMiningChoices({}, -1);
 }
 
 void ProView::ShowReadError(int error) {
@@ -383,6 +400,16 @@ int ProView::UnloadScreen(int v) {
         std::snprintf(text, sizeof text, "Variable name limited to %d Characters", MAX_NAME_LENGTH);
         Messages().ShowMessage(text, "Warning");
         return 1;
+    }
+    // Names pick the mining variables with letter case ignored, and the file must stay
+    // readable: another entry's name (the Cluster column's too) is refused now, not at saving.
+    // A name left as it was is never refused, so a file that came with a clash stays workable.
+    for (int k = 0; name != Profile_->GetName(v) && k < Profile_->GetEntryCount(); ++k) {
+        if (k != v && strcasecmp(Profile_->GetName(k).c_str(), name.c_str()) == 0) {
+            Messages().ShowMessage(
+                "Index: " + std::to_string(v) + " Duplicate Variable Name: " + name, "Warning");
+            return 1;
+        }
     }
     Profile_->SetName(v, name);
     return 0;

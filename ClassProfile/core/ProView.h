@@ -96,6 +96,7 @@ class ProView {
     void ShowNumeric(int variable);
     void ClearStatistics();
     void OfferRescanOfInterruptedUpdate();
+    void ClearScreen();
     void Rescan();
     void UpdateFile();
     void Help();

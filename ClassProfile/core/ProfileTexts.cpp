@@ -86,3 +86,28 @@ bool ProfileTexts::AcceptLimitText(const std::string& text) {
 double ProfileTexts::ReadLimit(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
+
+std::string ProfileTexts::FitNumber(const std::string& text, int capacity) {
+    if (capacity < 1 || int(text.size()) <= capacity)
+        return text;
+    std::string trimmed = text;
+    CleanBack(CleanFront(trimmed));
+    char* end = nullptr;
+    const double value = std::strtod(trimmed.c_str(), &end);
+    if (trimmed.empty() || end != trimmed.c_str() + trimmed.size())
+        return text;
+    if (int(trimmed.size()) <= capacity)
+        return trimmed;
+    std::string best;
+    for (int digits = 1; digits <= 17; ++digits) {
+        // Not monotonic: %g drops trailing zeros, so 1e+06 may fit where 100000 does not; and
+        // %g writes 0.000123 without an exponent, which the exponent form beats.
+        std::string shown = FormatText("%.*g", digits, value);
+        if (int(shown.size()) > capacity)
+            shown = FormatText("%.*e", digits - 1, value);
+        if (int(shown.size()) <= capacity)
+            best = shown;
+    }
+    // Not even one digit fits: the box shows what it can, from the left.
+    return best.empty() ? trimmed.substr(0, std::size_t(capacity)) : best;
+}

@@ -38,4 +38,8 @@ class ProfileTexts {
     static bool AcceptLimitText(const std::string& text);
     // The number a limit box holds (0 for text that is not a number).
     static double ReadLimit(const std::string& text);
+    // A box's text that holds at most capacity characters: a text that fits, or is no number,
+    // as it is; else the number without its padding, or with as many significant digits as fit
+    // ("%.*g", an exponent when needed).
+    static std::string FitNumber(const std::string& text, int capacity);
 };

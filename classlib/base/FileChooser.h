@@ -3,7 +3,9 @@
 
 // The file-open dialog's contract: title "Select File Name"; path holds the initial text (the
 // directory to start in followed by a wildcard pattern) and receives the chosen full path (at
-// most 499 characters). With option "FILE_MUST_EXIST" the chosen file must exist.
+// most 499 characters). With option "FILE_MUST_EXIST" the chosen file must exist; with
+// SAVE_FILE_OPTION it is a save dialog that asks before replacing an existing file and gives a
+// name typed without an extension the pattern's one ("*.ydf": ".ydf").
 // Returns 1 with the path replaced, or 0 on cancel with path unchanged.
 class FileChooser {
   public:
@@ -13,6 +15,7 @@ class FileChooser {
 };
 
 constexpr int SELECT_FILE_MAX_PATH = 499;
+constexpr const char* SAVE_FILE_OPTION = "SAVE_FILE";
 
 // The process-wide chooser; null until a program or a test installs one.
 FileChooser* Chooser();

@@ -1,7 +1,9 @@
 #include "classlib/gui/ProgressWindow.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QThread>
+#include <algorithm>
 
 #include "classlib/base/CommandTarget.h"
 #include "classlib/base/Fatal.h"
@@ -61,10 +63,35 @@ void ProgressWindow::MakeVisible(int flag) {
     ProgressWidget* window = Window_.data();
     if (!window)
         return;
-    if (QThread::currentThread() == window->thread()) {
+    const auto apply = [window, flag]() {
+        if (flag == 1 && !window->isVisible())
+            PlaceOverActiveWindow(*window);
         window->setVisible(flag == 1);
-    } else {
-        QMetaObject::invokeMethod(
-            window, [window, flag]() { window->setVisible(flag == 1); }, Qt::QueuedConnection);
-    }
+    };
+    if (QThread::currentThread() == window->thread())
+        apply();
+    else
+        QMetaObject::invokeMethod(window, apply, Qt::QueuedConnection);
+}
+
+QPoint ProgressWindow::PlaceOver(const QRect& owner, const QSize& size, const QRect& screen) {
+    QPoint at(owner.x() + (owner.width() - size.width()) / 2,
+              owner.y() + (owner.height() - size.height()) / 2);
+    // Wholly on the screen where it fits, its top-left corner on it where it does not.
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    return at;
+}
+
+void ProgressWindow::PlaceOverActiveWindow(QWidget& window) {
+    // The job was started from the window the user works in: the progress shows over it, not
+    // at a fixed place where another window may hide it.
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || owner == &window || !owner->isVisible())
+        owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    const QScreen* screen = owner->screen();
+    const QRect area = screen ? screen->availableGeometry() : owner->frameGeometry();
+    window.move(PlaceOver(owner->frameGeometry(), window.frameGeometry().size(), area));
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,10 +12,11 @@
 
 class QWidget;
 
-// The process-wide progress window (caption "Progress", 390 x 170 at (250, 250), created
-// hidden). A job on a worker thread sets its texts; each setter queues the text for the
-// window and returns the cancel flag, which the window thread sets when "Cancel" is pressed.
-// Destroying the object posts COMMAND_DESTROY to the window, which then destroys itself.
+// The process-wide progress window (caption "Progress", 390 x 170, created hidden at
+// (250, 250) and shown centred over the program's active window, within its screen). A job on a
+// worker thread sets its texts; each setter queues the text for the window and returns the cancel
+// flag, which the window thread sets when "Cancel" is pressed. Destroying the object posts
+// COMMAND_DESTROY to the window, which then destroys itself.
 class ProgressWindow : public Progress {
   public:
     static constexpr int WIDTH = 390;
@@ -35,9 +39,12 @@ class ProgressWindow : public Progress {
     // The last texts set, cut to TEXT_CAPACITY - 1 bytes (a blank before the first).
     std::string Text(ProgressWidget::Box box) const;
     ProgressWidget* Window() const { return Window_.data(); }
+    // Where a window of size goes to lie centred over owner, kept on screen.
+    static QPoint PlaceOver(const QRect& owner, const QSize& size, const QRect& screen);
 
   private:
     int Update(ProgressWidget::Box box, const std::string& text);
+    static void PlaceOverActiveWindow(QWidget& window);
 
     std::shared_ptr<ProgressWidget::State> State_;
     QPointer<ProgressWidget> Window_;

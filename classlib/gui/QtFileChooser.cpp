@@ -6,7 +6,19 @@
 
 #include "classlib/base/Routines.h"
 
-int QtFileChooser::SelectFile(const std::string& /*pattern*/, std::string& path,
+namespace {
+
+// "*.ydf" gives "ydf"; a pattern with more than one wildcard gives none.
+QString SuffixOf(const std::string& pattern) {
+    const QString text = QString::fromStdString(pattern);
+    if (!text.startsWith("*.") || text.count('*') != 1 || text.contains('?'))
+        return {};
+    return text.mid(2);
+}
+
+}  // namespace
+
+int QtFileChooser::SelectFile(const std::string& pattern, std::string& path,
                               const std::string& option) {
     const QString initial = QString::fromStdString(path);
     QString directory;
@@ -18,15 +30,20 @@ int QtFileChooser::SelectFile(const std::string& /*pattern*/, std::string& path,
     }
     const bool wildcard = name.contains('*') || name.contains('?');
     const bool mustExist = option == "FILE_MUST_EXIST";
+    const bool save = option == SAVE_FILE_OPTION;
 
     QFileDialog dialog(Owner_.data(), "Select File Name");
     dialog.setObjectName("SelectFileDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A save dialog asks before it gives back the name of an existing file.
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (save)
+        dialog.setDefaultSuffix(SuffixOf(pattern));
     if (!directory.isEmpty() && QFileInfo(directory).isDir())
         dialog.setDirectory(directory);
     if (wildcard) {
-        dialog.setNameFilter(name);
+        // A file without the suite's extension can be chosen too.
+        dialog.setNameFilters({name, "All files (*)"});
     } else if (!name.isEmpty()) {
         dialog.selectFile(name);
     }

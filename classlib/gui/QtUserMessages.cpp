@@ -1,5 +1,6 @@
 #include "classlib/gui/QtUserMessages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -38,12 +39,21 @@ Answer QtUserMessages::Ask(const std::string& text, const std::string& caption,
     return Answer::Cancel;
 }
 
+QWidget* QtUserMessages::Parent() const {
+    // The box opens over the window the user was working in (a plot's definition window, the
+    // progress window), which is most often the one that caused it; else over the owner.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible() && !active->isMinimized())
+        return active;
+    return Owner_.data();
+}
+
 Answer QtUserMessages::Run(const std::string& text, const std::string& caption, int buttons) {
     QCoreApplication* app = QCoreApplication::instance();
     auto show = [&]() {
         QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
                         QString::fromStdString(text),
-                        static_cast<QMessageBox::StandardButtons>(buttons), Owner_.data());
+                        static_cast<QMessageBox::StandardButtons>(buttons), Parent());
         box.setObjectName("UserMessageBox");
         return FromButton(box.exec());
     };

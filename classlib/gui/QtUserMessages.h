@@ -4,7 +4,8 @@
 
 #include "classlib/base/UserMessages.h"
 
-// Message boxes for the programs: OK boxes and Yes/No questions, modal to the owner window.
+// Message boxes for the programs: OK boxes and Yes/No questions, modal to and centred over the
+// active window of the program, or the owner window when none is active.
 // Safe to call from a worker thread: the box is then shown on the window thread and the
 // worker waits for the answer.
 class QtUserMessages : public UserMessages {
@@ -17,6 +18,7 @@ class QtUserMessages : public UserMessages {
 
   private:
     Answer Run(const std::string& text, const std::string& caption, int buttons);
+    QWidget* Parent() const;
 
     QPointer<QWidget> Owner_;
 };

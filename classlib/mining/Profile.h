@@ -78,6 +78,8 @@ class Profile {
     int GetProcessID() const { return ProcessID_; }
     void SetProcessID(int id) { ProcessID_ = id; }
     int GetDeletedCount() const { return DeletedCount_; }
+    // The profile block does not keep the count: an opened file's records tell it.
+    void SetDeletedCount(int count) { DeletedCount_ = count; }
     const std::string& GetDataFileName() const { return DataFileName_; }
     const std::string& GetOriginalFileName() const { return OriginalFileName_; }
     // Names of 500 characters or more are refused with a log line; the old name stays.

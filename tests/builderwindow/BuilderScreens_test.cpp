@@ -86,7 +86,8 @@ TEST(BuilderScreens, FixedModeFrameHandlesAndHighlight) {
     EXPECT_EQ(s.At(image, d.BoundaryX(0) + 3, r.Top + 10), SKIP_BAND);
 }
 
-TEST(BuilderScreens, DelimitedModeHasNoHandles) {
+// Delimited columns show where they end, but have no handle to drag.
+TEST(BuilderScreens, DelimitedModeShowsBoundariesWithoutHandles) {
     Screens s;
     QTest::mouseClick(s.Window.Dialog()->Control(ID_DELIMITED), Qt::LeftButton);
     QTest::mouseClick(s.Window.Dialog()->Control(ID_SPACE), Qt::LeftButton);
@@ -98,7 +99,7 @@ TEST(BuilderScreens, DelimitedModeHasNoHandles) {
     const QImage image = s.Grab("delimited.png");
     EXPECT_EQ(s.At(image, r.Left, r.Top + 90), BLACK);
     EXPECT_EQ(s.At(image, d.BoundaryX(end0), r.Top + 3), WHITE);
-    EXPECT_EQ(s.At(image, d.BoundaryX(end0), r.Bottom - 2), WHITE);
+    EXPECT_EQ(s.At(image, d.BoundaryX(end0), r.Bottom - 2), BLACK);
     EXPECT_EQ(s.At(image, d.BoundaryX(end0) - 1, r.Top + 3), KEPT_BAND);
     EXPECT_EQ(s.At(image, d.BoundaryX(0) + 3, r.Top + 10), KEPT_BAND);
 }

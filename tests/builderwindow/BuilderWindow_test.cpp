@@ -5,12 +5,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <mutex>
 
 #include "ClassBuilder/BuilderDialog.h"
 #include "ClassBuilder/SampleDisplayWidget.h"
@@ -73,6 +77,39 @@ struct Fixture {
     BuilderWindow Window;
     QtCommandTarget Target;
     std::string RawFile;
+};
+
+// A display whose first item text holds the job until the test lets it go.
+class GateProgress : public Progress {
+  public:
+    int SetTitle(const std::string&) override { return 0; }
+    int SetItemLabel(const std::string&) override { return 0; }
+    int SetItemText(const std::string&) override {
+        std::unique_lock lock(Mutex_);
+        if (!Reached_) {
+            Reached_ = true;
+            Wake_.wait(lock, [this] { return Open_; });
+        }
+        return 0;
+    }
+    void MakeVisible(int) override {}
+    bool Reached() {
+        std::lock_guard lock(Mutex_);
+        return Reached_;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(Mutex_);
+            Open_ = true;
+        }
+        Wake_.notify_all();
+    }
+
+  private:
+    std::mutex Mutex_;
+    std::condition_variable Wake_;
+    bool Reached_ = false;
+    bool Open_ = false;
 };
 
 }  // namespace
@@ -385,6 +422,136 @@ TEST(BuilderWindow, ClosingReturnsWithoutAFile) {
     ASSERT_EQ(f.Launcher.Calls.size(), 1u);
     EXPECT_EQ(f.Launcher.Calls[0].Path, "/opt/kolvane/Kolvane");
     EXPECT_TRUE(f.Launcher.Calls[0].Args.empty());
+}
+
+TEST(BuilderWindow, LeavingWhileCreatingStopsTheJobAndRemovesThePartialFile) {
+    for (const bool byExit : {false, true}) {
+        SCOPED_TRACE(byExit ? "Exit" : "close");
+        Fixture f;
+        f.Controller.Start("\"RETURN_NAME\" \"/opt/kolvane/Kolvane\"");
+        std::string text;
+        for (int i = 0; i < 50; ++i)
+            text += FixedSample();
+        WriteFileText(f.RawFile, text);
+        f.Open();
+        GateProgress gate;
+        f.Controller.SetJobPorts(&gate, &f.Target);
+        const std::string mining = f.Box.Work().File("survey.ydf");
+        f.Chooser.Answers.push_back(mining);
+        f.Command(COMMAND_CREATE_MINING_FILE);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Reached(); }, 20000));
+
+        // The window thread does not wait for the job: the request returns at once and the
+        // window stays until the job has stopped.
+        if (byExit)
+            f.Command(COMMAND_BUILDER_EXIT);
+        else
+            EXPECT_FALSE(f.Window.close());
+        EXPECT_TRUE(f.Window.isVisible());
+        EXPECT_TRUE(f.Launcher.Calls.empty());
+        gate.Release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Window.isVisible(); }, 20000));
+
+        EXPECT_FALSE(f.Controller.JobRunning());
+        EXPECT_FALSE(std::filesystem::exists(mining));
+        EXPECT_EQ(f.LastMessage(), "Import file canceled");
+        ASSERT_EQ(f.Launcher.Calls.size(), 1u);
+        // Exit hands on no file: the cancelled one is gone.
+        const std::vector<std::string> none;
+        const std::vector<std::string> noFile = {"\"CURRENT_FILE\"", "\"\""};
+        EXPECT_EQ(f.Launcher.Calls[0].Args, byExit ? noFile : none);
+        EXPECT_EQ(f.Window.QuitCode(), 0);
+    }
+}
+
+TEST(BuilderWindow, DelimitedFilesOpenDelimitedWithTheirNamesAndColumns) {
+    const struct {
+        const char* name;
+        char delimiter;  // written between the fields
+        bool delimited;  // opens delimited
+        int box;
+    } cases[] = {
+        {"survey.csv", ',', true, ID_COMMA},  {"survey.CSV", ';', true, ID_SEMICOLON},
+        {"survey.tsv", '\t', true, ID_TAB},   {"survey.txt", '\t', true, ID_TAB},
+        {"survey.dat", ',', false, ID_COMMA},  // not a kind that is guessed
+        {"survey.txt", ' ', false, ID_COMMA},  // blanks tell nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::string text = std::string("id") + c.delimiter + "town" + c.delimiter + "score\n";
+        for (int i = 1; i <= 12; ++i) {
+            text += std::to_string(i) + c.delimiter + (i % 2 ? "Oslo" : "Bergen") + c.delimiter +
+                    std::to_string(i * 3) + ".5\n";
+        }
+        f.RawFile = f.Box.Work().File(c.name);
+        WriteFileText(f.RawFile, text);
+        f.Open();
+        EXPECT_EQ(!f.Controller.Session.Layout.FixedMode, c.delimited);
+        EXPECT_EQ(qobject_cast<QCheckBox*>(f.Control(ID_DELIMITED))->isChecked(), c.delimited);
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(f.Control(c.box))->isChecked());
+        if (!c.delimited)
+            continue;
+        EXPECT_FALSE(f.Control(ID_ADD_VARIABLE)->isEnabled());
+        EXPECT_EQ(f.Count(), 3);
+
+        // With the names line: it heads the columns, and each column's end is drawn, without a
+        // handle to drag.
+        f.Click(ID_FIRST_LINE_NAMES);
+        const DisplayScene scene = f.Controller.Scene();
+        ASSERT_FALSE(scene.Texts.empty());
+        // Set over their values as the values are, to the right of their columns.
+        EXPECT_EQ(scene.Texts[0].Text, "id   town scor");
+        EXPECT_EQ(scene.Texts[1].Text.substr(0, 14), " 1   Oslo  3.5");
+        EXPECT_GE(scene.Lines.size(), 2u);
+        EXPECT_TRUE(scene.Handles.empty());
+        // On the screen: the boundary between the first two columns is a black line.
+        auto* display = f.Window.Dialog()->findChild<SampleDisplayWidget*>();
+        ASSERT_NE(display, nullptr);
+        const QImage shown = display->grab().toImage();
+        const DisplayLine& first = scene.Lines[0];
+        const QPoint at = QPoint(first.X, (first.Top + first.Bottom) / 2) - display->pos();
+        EXPECT_EQ(shown.pixelColor(at), QColor(Qt::black));
+        // A boundary is not grabbed in delimited mode.
+        f.Move(first.X, f.HandleY());
+        EXPECT_EQ(f.Window.Dialog()->cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
+TEST(BuilderWindow, AFileWhoseSampleFailsClearsThePreviousFilesBoxes) {
+    Fixture f;
+    f.Open();
+    f.SetName("Id");
+    f.Click(ID_NEXT);
+    ASSERT_FALSE(f.Text(ID_NAME).isEmpty());
+    const std::string shortFile = f.Box.Work().File("short.dat");
+    WriteFileText(shortFile, "1 a\n2 b\n3 c\n");
+    f.Chooser.Answers.push_back(shortFile);
+    f.Command(COMMAND_OPEN_INPUT);
+    EXPECT_EQ(f.LastMessage(), "File must contain at least 11 lines.");
+    for (int id : {ID_START_COL, ID_END_COL, ID_NAME, ID_FIELD, ID_DESCRIPTION})
+        EXPECT_TRUE(f.Text(id).isEmpty()) << id << " " << f.Text(id).toStdString();
+    EXPECT_EQ(f.Text(ID_FILE).toStdString(), shortFile);
+}
+
+TEST(BuilderWindow, KeysOpenSaveLeaveAndHelp) {
+    Fixture f;
+    f.Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window));
+    const struct {
+        int command;
+        QKeySequence keys;
+    } cases[] = {{COMMAND_OPEN_INPUT, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                 {COMMAND_SAVE_DESCRIPTION, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                 {COMMAND_BUILDER_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                 {COMMAND_BUILDER_HELP, QKeySequence(Qt::Key_F1)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(f.Window.MenuAction(c.command)->shortcut(), c.keys) << c.command;
+    // Ctrl+O asks for the raw file.
+    f.Chooser.Answers.push_back(f.RawFile);
+    QTest::keyClick(&f.Window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(f.Chooser.Calls.size(), 1u);
+    EXPECT_TRUE(f.Controller.RawFileOpen());
 }
 
 TEST(BuilderWindow, HelpOpensTheHelpHomePageInTheBrowser) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <thread>
@@ -103,7 +104,7 @@ TEST(QtFileChooser, StartsInTheDirectoryWithThePatternAndReturnsTheChoice) {
     EXPECT_EQ(path, dir.File("a.bvf"));
     EXPECT_EQ(title, "Select File Name");
     EXPECT_EQ(directory.toStdString(), dir.Path());
-    EXPECT_EQ(filters, QStringList{"*.bvf"});
+    EXPECT_EQ(filters, (QStringList{"*.bvf", "All files (*)"}));
 
     // Cancel leaves the buffer as it was.
     std::string unchanged = dir.Path() + "/*.bvf";
@@ -136,6 +137,69 @@ TEST(QtFileChooser, NewNameOnlyWithoutFileMustExist) {
     EXPECT_EQ(chooser.SelectFile("*.txt", strict, "FILE_MUST_EXIST"), 0);
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
     EXPECT_EQ(strict, dir.Path() + "/*.txt");
+}
+
+// Runs act on the first message box that opens (over a dialog already open).
+void WhenBoxOpens(std::function<void(QMessageBox*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(box);
+        }
+    });
+    timer->start(10);
+}
+
+TEST(QtFileChooser, SaveAsksBeforeReplacingAndAddsThePatternsExtension) {
+    TempDir dir;
+    WriteFileText(dir.File("old.ydf"), "x");
+    QtFileChooser chooser;
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Yes" : "No");
+        std::string path = dir.Path() + "/*.ydf";
+        QString question;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        WhenModalOpens([&](QWidget* modal) {
+            auto* d = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(d, nullptr);
+            mode = d->acceptMode();
+            WhenBoxOpens([&, d](QMessageBox* box) {
+                question = box->text();
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                // Kept: the dialog stays open for another name; the user gives up.
+                if (!replace)
+                    QTimer::singleShot(0, d, [d] { d->reject(); });
+            });
+            // Typed without its extension: the dialog adds it and asks about that file.
+            d->selectFile("old");
+            static_cast<QDialog*>(d)->accept();
+        });
+        EXPECT_EQ(chooser.SelectFile("*.ydf", path, SAVE_FILE_OPTION), replace ? 1 : 0);
+        EXPECT_EQ(mode, QFileDialog::AcceptSave);
+        EXPECT_TRUE(question.contains("old.ydf already exists")) << question.toStdString();
+        EXPECT_EQ(path, replace ? dir.File("old.ydf") : dir.Path() + "/*.ydf");
+    }
+}
+
+TEST(QtUserMessages, OpensOverTheActiveWindowRatherThanTheOwner) {
+    QWidget owner;
+    owner.setGeometry(0, 0, 300, 200);
+    owner.show();
+    QWidget plotDefinition;
+    plotDefinition.setGeometry(400, 300, 300, 250);
+    plotDefinition.show();
+    plotDefinition.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&plotDefinition));
+    QtUserMessages messages(&owner);
+    QWidget* parent = nullptr;
+    WhenModalOpens([&](QWidget* modal) {
+        parent = modal->parentWidget();
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    messages.ShowMessage("Invalid X Min value", "Note");
+    EXPECT_EQ(parent, &plotDefinition);
 }
 
 TEST(QtUserMessages, ShowsCaptionAndTextAndMapsAnswers) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 #include <thread>
 
 #include "classlib/base/CommandTarget.h"
@@ -48,6 +49,36 @@ TEST(ProgressWindow, ChildLayoutFollowsTheClientArea) {
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(236, 233, 216));
     EXPECT_EQ(shot.pixelColor(30, 62), QColor(Qt::white));  // inside the label box
     EXPECT_EQ(shot.pixelColor(20, 70), QColor(Qt::black));  // its frame
+}
+
+TEST(ProgressWindow, ShowsCentredOverTheWindowTheUserWorksIn) {
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        QRect owner;
+        QPoint at;
+    } cases[] = {
+        {{100, 100, 600, 400}, {100 + 300 - 195, 100 + 200 - 85}},
+        {{1000, 900, 600, 400}, {1280 - 390, 1024 - 170}},  // kept on the screen
+        {{-300, -50, 200, 100}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgressWindow::PlaceOver(c.owner, QSize(390, 170), screen), c.at) << c.owner.x();
+
+    Sandbox box;
+    QWidget owner;
+    owner.setGeometry(300, 200, 500, 400);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ProgressWindow progress;
+    // From a job's thread too: the window thread places it when it shows it.
+    std::thread job([&progress] { progress.MakeVisible(1); });
+    job.join();
+    ProgressWidget* w = progress.Window();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, 5000));
+    const QPoint centre = w->frameGeometry().center();
+    EXPECT_TRUE(owner.frameGeometry().contains(centre)) << centre.x() << "," << centre.y();
+    EXPECT_LE(std::abs(centre.x() - owner.frameGeometry().center().x()), 2);
 }
 
 TEST(ProgressWindow, CancelIsSeenByTheNextUpdateAndClearedByShowing) {

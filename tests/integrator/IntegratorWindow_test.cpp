@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -194,6 +196,49 @@ TEST(ButtonArt, PicturesAre24BitAndDistinct) {
             EXPECT_NE(image, other) << n;
         images.push_back(image);
     }
+}
+
+TEST(IntegratorWindow, TabReachesTheButtonsAndSpaceStartsOne) {
+    Fixture f;
+    f.Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.Window));
+    // From the first button, Tab walks the four in their order and shows where it is.
+    // A window that opens with the focus on a button shows no frame until Tab moves it.
+    PictureButton* first = f.Window.Panel()->Button(1);
+    const QImage opened = first->grab().toImage();
+    first->clearFocus();
+    EXPECT_EQ(first->grab().toImage(), opened);
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<int> reached;
+    for (int k = 0; k < 4; ++k) {
+        auto* focused = dynamic_cast<PictureButton*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr) << k;
+        reached.push_back(focused->Id());
+        // The dotted focus frame: a dark pixel where the released picture is not dark.
+        const QImage shown = focused->grab().toImage();
+        focused->clearFocus();
+        const QImage plain = focused->grab().toImage();
+        focused->setFocus(Qt::TabFocusReason);
+        int changed = 0;
+        for (int y = 0; y < PictureButton::SIZE; ++y) {
+            for (int x = 0; x < PictureButton::SIZE; ++x)
+                changed += shown.pixel(x, y) != plain.pixel(x, y);
+        }
+        EXPECT_GT(changed, 100) << focused->Id();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(reached, (std::vector<int>{1, 2, 3, 5}));
+    f.Window.Panel()->Button(2)->setFocus();
+    QTest::keyClick(f.Window.Panel()->Button(2), Qt::Key_Space);
+    ASSERT_EQ(f.Launcher.Calls.size(), 1u);
+    EXPECT_EQ(f.Launcher.Calls[0].Path, "/opt/kolvane/KvProfile");
+    // Ctrl+Q leaves, F1 opens the web help.
+    EXPECT_EQ(f.Window.MenuAction(ControlCenter::COMMAND_EXIT)->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Q));
+    f.Launcher.Calls.clear();
+    QTest::keyClick(&f.Window, Qt::Key_F1);
+    ASSERT_EQ(f.Launcher.Calls.size(), 1u);
+    EXPECT_EQ(f.Launcher.Calls[0].Path, "/usr/bin/test-browser");
 }
 
 }  // namespace

@@ -106,20 +106,21 @@ TEST_F(FrequencyPlotWindowTest, PlotDrawsTheComputedBarsAndSavesItsPicture) {
     EXPECT_EQ(plot->windowTitle(), "PlotView   Spend");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
     EXPECT_EQ(plot->size(), QSize(600, 320));
-    // Spend is r % 7 over 40 records: 0..3 in bin 0, 4..6 in bin 1, nothing above 6.
-    EXPECT_EQ(plot->Bins().Counts, std::vector<int>({24, 16, 0}));
+    // Spend is r % 7 over 40 records, three bins of 2 from 0 to 6: 0..2, 3..4 and 5..6 (the
+    // maximum in the last bin).
+    EXPECT_EQ(plot->Bins().Counts, std::vector<int>({18, 12, 10}));
 
     const QImage image = plot->grab().toImage();
     const FrequencyPlot::Picture picture =
         FrequencyPlot::Compute(plot->Bins(), "Spend", plot->width(), plot->height());
-    ASSERT_EQ(picture.Bars.size(), 2u);
+    ASSERT_EQ(picture.Bars.size(), 3u);
     for (const PlotBox& bar : picture.Bars) {
         const int x = bar.Rect.X + bar.Rect.Width / 2;
         EXPECT_EQ(Pixel(image, x, bar.Rect.Y), QColor(Qt::black)) << bar.Rect.X;
         EXPECT_EQ(Pixel(image, x, bar.Rect.Y + 3), PlotPainter::Color(bar.Fill)) << bar.Rect.X;
     }
     EXPECT_EQ(picture.Bars[1].Fill, (PlotColor{0, 255, 0}));
-    // Bar 1 is 16 / 24 of the plot high: white above it, the grey background outside.
+    // Bar 1 is 12 / 18 of the plot high: white above it, the grey background outside.
     EXPECT_EQ(Pixel(image, picture.Bars[1].Rect.X + 20, picture.Bars[1].Rect.Y - 3),
               QColor(Qt::white));
     EXPECT_EQ(Pixel(image, 3, 3), QColor(190, 190, 190));
@@ -181,7 +182,7 @@ TEST_F(FrequencyPlotWindowTest, SavesAPngAtAChosenLargerSize) {
     ASSERT_EQ(image.size(), QSize(1200, 640));
     EXPECT_EQ(plot->size(), QSize(600, 320));
     const FrequencyPlot::Picture big = FrequencyPlot::Compute(plot->Bins(), "Spend", 1200, 640);
-    ASSERT_EQ(big.Bars.size(), 2u);
+    ASSERT_EQ(big.Bars.size(), 3u);
     // The shorter bar has white above it.
     EXPECT_EQ(Pixel(image, big.Bars[1].Rect.X + 20, big.Bars[1].Rect.Y - 1), QColor(Qt::white));
     for (const PlotBox& bar : big.Bars) {

@@ -5,15 +5,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 
 #include "ClassProfile/ControlPane.h"
 #include "ClassProfile/core/ProfileLayout.h"
+#include "classlib/base/Routines.h"
 #include "classlib/gui/ProgressWindow.h"
 #include "tests/profile/core/ProfileFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -177,6 +180,70 @@ TEST_F(ProfileWindowTest, RescanGreysTheCommandsUntilTheUpdatedScreenIsBack) {
     EXPECT_EQ(Text(DELETED).toStdString(), "  10");
     EXPECT_EQ(Text(NAME), "Income");
     EXPECT_TRUE(Window.close());
+}
+
+TEST_F(ProfileWindowTest, OpeningAFilteredFileShowsItsDeletedRecordsAtOnce) {
+    Path = Box.Work().File("filtered.ydf");
+    ASSERT_EQ(WriteMiningFile(Path, ExplorerColumns(), 40, ExplorerRow,
+                              [](int r) { return r % 4 == 0 ? 'D' : ' '; }),
+              0);
+    ASSERT_EQ(BaseScan(Path), 0);
+    Open();
+    EXPECT_EQ(Text(DELETED).toStdString(), "  10");
+    EXPECT_EQ(Text(DELETED_PERCENT).toStdString(), "  25.00%");
+}
+
+TEST_F(ProfileWindowTest, AFailedOpenClearsWhatThePreviousFileShowed) {
+    Open();
+    ASSERT_FALSE(Text(BASE_MEAN).isEmpty());
+    const std::string junk = Box.Work().File("junk.ydf");
+    WriteFileText(junk, "not a mining file");
+    Chooser.Answers = {junk};
+    Window.MenuAction(OPEN_FILE)->trigger();
+    ASSERT_EQ(Messages.Shown.size(), 1u);
+    EXPECT_EQ(Messages.Shown[0].second, "Read Error");
+    for (int id : {FILE_NAME, REC_COUNT, NAME, TYPE, DESCRIPTION, BASE_MEAN, ADJ_MEAN, BASE_MAXIMUM,
+                   ADJ_MINIMUM, MISSING, DELETED, SUBSTITUTED_PERCENT, PROCESS_ID})
+        EXPECT_TRUE(Text(id).isEmpty()) << id << " " << Text(id).toStdString();
+    EXPECT_EQ(Window.MiningList()->count(), 0);
+    EXPECT_EQ(Window.VariableList()->count(), 0);
+}
+
+TEST_F(ProfileWindowTest, ARenameToAnotherVariablesNameIsRefusedAtOnce) {
+    Open();
+    for (const char* taken : {"Region", "region", "Cluster"}) {
+        Messages.Shown.clear();
+        On<QLineEdit>(Window.Screen(), NAME)->setText(taken);
+        QTest::mouseClick(On<QPushButton>(Window.Screen(), NEXT), Qt::LeftButton);
+        ASSERT_EQ(Messages.Shown.size(), 1u) << taken;
+        EXPECT_EQ(Messages.Shown[0],
+                  std::make_pair("Index: 0 Duplicate Variable Name: " + std::string(taken),
+                                 std::string("Warning")));
+        EXPECT_EQ(Window.VariableList()->currentRow(), 0);
+    }
+    // Its own name, and a new one, pass.
+    On<QLineEdit>(Window.Screen(), NAME)->setText("AgeBand");
+    QTest::mouseClick(On<QPushButton>(Window.Screen(), NEXT), Qt::LeftButton);
+    EXPECT_EQ(Window.VariableList()->currentRow(), 1);
+}
+
+TEST_F(ProfileWindowTest, StatisticBoxesShowNumbersThatFitThem) {
+    Open();
+    QLabel* box = On<QLabel>(Window.Screen(), BASE_MEAN);
+    ASSERT_NE(box, nullptr);
+    const QFontMetrics metrics(box->font());
+    const int room = box->contentsRect().width() - metrics.horizontalAdvance('x');
+    // Too wide for "%10.3f" in the box: written with the significant digits that fit.
+    for (const double value : {2.94211190416e18, -2965745223.3, 12.5, -1234567.25}) {
+        Window.SetText(BASE_MEAN, FormatText("  %10.3f", value));
+        const QString text = box->text().trimmed();
+        EXPECT_LE(metrics.horizontalAdvance(box->text()), room) << text.toStdString();
+        // At least four significant digits, and the value read back is the value.
+        EXPECT_NEAR(text.toDouble(), value, std::fabs(value) * 1e-4) << text.toStdString();
+    }
+    // A number that fits keeps the Part's three decimals.
+    Window.SetText(BASE_MEAN, FormatText("  %10.3f", 12.5));
+    EXPECT_EQ(box->text().trimmed(), "12.500");
 }
 
 TEST_F(ProfileWindowTest, ClosingAfterAFilterChangeAsksAboutTheRescan) {

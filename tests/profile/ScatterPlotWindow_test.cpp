@@ -66,6 +66,8 @@ TEST_F(ScatterPlotWindowTest, CrossesLieWhereTheMappingPutsThem) {
     ScatterPlotWindow* plot = PlotOf("Age", "Spend");
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->size(), QSize(600, 320));
+    // The title names both variables.
+    EXPECT_EQ(plot->windowTitle(), "PlotVars   Age - Spend");
     ASSERT_NE(plot->findChild<QAction*>("SavePicture"), nullptr);
     // The specified crosses by default; transparency is the user's choice.
     QAction* transparent = plot->findChild<QAction*>("TransparentPoints");

@@ -16,14 +16,20 @@ int InkInRow(const QImage& image, int y, int x0, int x1) {
     return ink;
 }
 
-// Window 600 x 470: plot size 360 x 329, plot area (72, 32) 251 x 230, bars 25 wide.
-TEST(VariableWindow, NumericHistogramAxesAndStatistics) {
-    Sandbox box;
+// Two segments over a real and a text variable; the real one's population runs 0 .. 12345.
+std::unique_ptr<VisStudy> NumericStudy() {
     auto study = MakeStudy({100, 60}, 2, "RC");
     VisStudy::VarStats& base = study->Segments[0].Stats[0];
     base.Min = 0.0;
     base.Max = 12345.0;
     base.MinMaxSet = true;
+    return study;
+}
+
+// Window 600 x 470: plot size 360 x 329, plot area (72, 32) 251 x 230, bars 25 wide.
+TEST(VariableWindow, NumericHistogramAxesAndStatistics) {
+    Sandbox box;
+    auto study = NumericStudy();
     std::vector<int> closed;
     VariableWindow w(study.get(), 1, 0, [&closed](int v) { closed.push_back(v); });
     w.DoCreateWindow("Segment: 1   ");
@@ -43,6 +49,32 @@ TEST(VariableWindow, NumericHistogramAxesAndStatistics) {
     EXPECT_NE(box.LogText().find("Class already active, invalidating\n"), std::string::npos);
     w.close();
     EXPECT_EQ(closed, std::vector<int>{0});
+}
+
+// The axis is labelled with the range the bins were cut over, not the population's extremes.
+TEST(VariableWindow, AxisShowsTheRangeTheBinsWereCutOver) {
+    Sandbox box;
+    auto study = NumericStudy();
+    EXPECT_EQ(VariableWindow::BinRange(*study, 0), std::make_pair(0.0, 12345.0));
+    VariableWindow w(study.get(), 1, 0, nullptr);
+    w.DoCreateWindow("Segment: 1   ");
+    const QImage population = w.grab().toImage();
+
+    study->Variables[0].RangeLow = 20.0;
+    study->Variables[0].RangeHigh = 80.0;
+    EXPECT_EQ(VariableWindow::BinRange(*study, 0), std::make_pair(20.0, 80.0));
+    const QImage cut = w.grab().toImage();
+    // The bars stay; the labels under the plot area (from y = 262) change.
+    int changedBelow = 0, changedAbove = 0;
+    for (int y = 0; y < cut.height(); ++y) {
+        for (int x = 0; x < 360; ++x) {
+            if (population.pixel(x, y) != cut.pixel(x, y))
+                ++(y > 262 ? changedBelow : changedAbove);
+        }
+    }
+    EXPECT_GT(changedBelow, 0);
+    EXPECT_EQ(changedAbove, 0);
+    KeepPicture(cut, "variable-window-cut-range");
 }
 
 // Window 600 x 380, pie area (10, 10) 270 x 216: square side 189 at (37, 42), centre (131, 136),

@@ -60,6 +60,17 @@ void VariableWindow::closeEvent(QCloseEvent* e) {
         Closed_(Variable_);
 }
 
+std::pair<double, double> VariableWindow::BinRange(const VisStudy& study, int variable) {
+    const VisStudy::Variable& v = study.Variables[std::size_t(variable)];
+    // The counts were cut over this range, which the adjustments of the mining file may have
+    // narrowed from the population's extremes: labelled with those, every bar would sit under
+    // the wrong values.
+    if (v.RangeHigh > v.RangeLow)
+        return {v.RangeLow, v.RangeHigh};
+    const VisStudy::VarStats& base = study.Segments[0].Stats[std::size_t(variable)];
+    return base.MinMaxSet ? std::pair{base.Min, base.Max} : std::pair{0.0, 0.0};
+}
+
 void VariableWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), PlotPainter::Color(PLOT_BACKGROUND));
@@ -78,7 +89,8 @@ void VariableWindow::PaintNumeric(QPainter& p) {
     const VisStudy::VarStats& base = Study_->Segments[0].Stats[std::size_t(Variable_)];
     BarPlot plot;
     plot.SetSize(PLOT_WIDTH, static_cast<int>(PLOT_HEIGHT_SHARE * height()));
-    plot.SetXRange(base.MinMaxSet ? base.Min : 0.0, base.MinMaxSet ? base.Max : 0.0);
+    const auto [low, high] = BinRange(*Study_, Variable_);
+    plot.SetXRange(low, high);
     plot.SetData(seg.Groups[0].Counts);
     plot.SetYLabel("Percent");
     plot.SetTitle(Study_->Variables[std::size_t(Variable_)].Name.value_or(""));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 class VisStudy;
 
@@ -19,6 +20,11 @@ class VariableWindow : public QWidget {
     // Shows the window the first time; later calls log "Class already active, invalidating"
     // and redraw it.
     void DoCreateWindow(const QString& title);
+
+    // The value range the histogram's axis shows for variable: the range its bins were cut
+    // over (the study's range of the variable), or the population's extremes when the study
+    // holds no range. low > high never.
+    static std::pair<double, double> BinRange(const VisStudy& study, int variable);
 
   protected:
     void paintEvent(QPaintEvent* e) override;

@@ -70,12 +70,32 @@ TEST(SampleDisplay, BoundariesMarkedOnlyWhereVisible) {
             EXPECT_TRUE(std::equal(expected, expected + 6, scene.Handles[i].Points));
         }
     }
-    // Delimited layouts have no boundaries to move.
+    // Delimited layouts show where their columns end, with no handle to move them by.
     BuildLayout delimited = ThreeVariables();
     delimited.FixedMode = false;
     SampleDisplay d = Display();
     d.MarkBoundaries(delimited);
-    EXPECT_EQ(d.NearestBoundary(100), -1);
+    const DisplayScene scene = d.Scene(delimited, nullptr, 0, 0, -1, -1, -1);
+    EXPECT_EQ(scene.Lines.size(), 3u);
+    EXPECT_TRUE(scene.Handles.empty());
+}
+
+TEST(SampleDisplay, NamesLineSetsEachNameInItsColumn) {
+    BuildLayout layout = ThreeVariables();
+    const struct {
+        const char *a, *b, *c;
+        const char* line;
+    } cases[] = {
+        {"x", "abc", "y", " x abc   y"},
+        {"id", "town", "score", "idtownscor"},  // each cut to its column
+        {"", "", "v", "         v"},
+    };
+    for (const auto& c : cases) {
+        layout.Variables[0].Name = c.a;
+        layout.Variables[1].Name = c.b;
+        layout.Variables[2].Name = c.c;
+        EXPECT_EQ(SampleDisplay::NamesLine(layout), c.line) << c.line;
+    }
 }
 
 TEST(SampleDisplay, CurrentVariableBandCutToTheView) {

@@ -45,9 +45,78 @@ TEST_F(FrequencyPlotTest, CountedBinsPutAValueOnAnEdgeInTheLowerBin) {
     EXPECT_TRUE(bins.FromFile);
     ASSERT_EQ(bins.Edges.size(), 11u);
     EXPECT_DOUBLE_EQ(bins.Edges[0], 0);
-    EXPECT_DOUBLE_EQ(bins.Edges[10], 10);
-    // 0 and 1 fall in bin 0, 9 in bin 8; bin 9 would only take values above 9.
-    EXPECT_EQ(bins.Counts, std::vector<int>({20, 10, 10, 10, 10, 10, 10, 10, 10, 0}));
+    EXPECT_DOUBLE_EQ(bins.Edges[1], 0.9);
+    EXPECT_EQ(bins.Edges[10], 9);
+    // Ten bins from 0 to 9, step 0.9: each value its own bin, the last holding the nines.
+    EXPECT_EQ(bins.Counts, std::vector<int>(10, 10));
+    // On an inner edge the lower bin takes the value.
+    EXPECT_EQ(FrequencyPlot::BinOf(bins.Edges, 0.9), 0);
+    EXPECT_EQ(FrequencyPlot::BinOf(bins.Edges, 9.0), 9);
+    EXPECT_EQ(FrequencyPlot::BinOf(bins.Edges, 9.01), -1);
+}
+
+TEST_F(FrequencyPlotTest, BarsSitOverTheAxisValuesTheyCount) {
+    Write(100);
+    for (const int n : {10, 20, 7}) {
+        FrequencyPlot::Bins bins;
+        ASSERT_EQ(FrequencyPlot::CalcBins(Prof(), Path, 1, n, {}, {}, bins), 0);
+        const auto p = FrequencyPlot::Compute(bins, "Value", 600, 320);
+        const PlotRect& plot = p.Plot;
+        // The value the axis shows at a pixel, by the rule its labels follow.
+        auto axisValue = [&](int x) {
+            return bins.Lo + double(x - plot.X) / plot.Width * (bins.Hi - bins.Lo);
+        };
+        const double pixel = (bins.Hi - bins.Lo) / plot.Width;
+        // A bar for every bin that counted something, in bin order.
+        std::vector<int> counted;
+        for (int k = 0; k < n; ++k) {
+            if (bins.Counts[std::size_t(k)] > 0)
+                counted.push_back(k);
+        }
+        ASSERT_EQ(p.Bars.size(), counted.size()) << n;
+        EXPECT_EQ(counted.back(), n - 1) << n;
+        for (std::size_t b = 0; b < counted.size(); ++b) {
+            const int k = counted[b];
+            SCOPED_TRACE(testing::Message() << n << " bins, bar " << k);
+            const PlotRect& bar = p.Bars[b].Rect;
+            const double from = std::max(bins.Edges[std::size_t(k)], bins.Lo);
+            const double to = std::min(bins.Edges[std::size_t(k) + 1], bins.Hi);
+            EXPECT_NEAR(axisValue(bar.X - 1), from, pixel);
+            EXPECT_NEAR(axisValue(bar.X + bar.Width + 1), to, pixel);
+        }
+        // The last bar ends at the right edge over the maximum, and it is not empty.
+        const PlotRect& last = p.Bars.back().Rect;
+        EXPECT_EQ(last.X + last.Width + 1, plot.X + plot.Width);
+    }
+}
+
+TEST_F(FrequencyPlotTest, ProposedLimitsKeepTheExactExtremes) {
+    Path = Box.Work().File("fine.ydf");
+    const std::vector<Column> columns = {{"Fine", 'R'}};
+    auto row = [](int r) {
+        return std::vector<Value>{Value(r < 3 ? 0.1234567 : r < 5 ? 0.9876543 : 0.5)};
+    };
+    ASSERT_EQ(WriteMiningFile(Path, columns, 10, row, [](int) { return ' '; }), 0);
+    ASSERT_EQ(BaseScan(Path), 0);
+    File = std::make_unique<BdfFile>(Path);
+    ASSERT_EQ(File->Open(), 0);
+    const std::string minText = PlotDefinition::MinText(Prof(), 0);
+    const std::string maxText = PlotDefinition::MaxText(Prof(), 0);
+    EXPECT_EQ(minText, "0.123457");
+    EXPECT_EQ(maxText, "0.987654");
+    PlotDefinition::Request request;
+    ASSERT_EQ(PlotDefinition::Check(Prof(), minText, maxText, "4", std::string("Fine"), request),
+              "");
+    EXPECT_EQ(request.MinValue, 0.1234567);
+    EXPECT_EQ(request.MaxValue, 0.9876543);
+    FrequencyPlot::Bins bins;
+    ASSERT_EQ(FrequencyPlot::CalcBins(Prof(), Path, 0, 4, request.MinValue, request.MaxValue, bins),
+              0);
+    // Every record in a bin: those at both extremes too.
+    EXPECT_EQ(bins.Counts, std::vector<int>({3, 5, 0, 2}));
+    // A limit the user typed is taken as typed.
+    ASSERT_EQ(PlotDefinition::Check(Prof(), "0.2", maxText, "4", std::string("Fine"), request), "");
+    EXPECT_EQ(request.MinValue, 0.2);
 }
 
 TEST_F(FrequencyPlotTest, DeletedRecordsAndValuesOutsideNarrowedLimitsCountNowhere) {
@@ -59,9 +128,9 @@ TEST_F(FrequencyPlotTest, DeletedRecordsAndValuesOutsideNarrowedLimitsCountNowhe
     } cases[] = {
         // A minimum below the variable's own changes nothing, but any limit reads the file;
         // the deleted nines would fall in bin 9.
-        {-5.0, {}, 0, 9, {10, 10, 10, 10, 10, 10, 10, 10, 10, 0, 0}},
-        // Step 0.4 from 2: 4 lies on edge 5 and counts in bin 4; 0, 1, 7, 8 fall outside.
-        {2.0, 6.0, 2, 6, {10, 0, 10, 0, 10, 0, 0, 10, 0, 10, 0}},
+        {-5.0, {}, 0, 9, {10, 10, 10, 10, 10, 0, 10, 10, 10, 10, 0}},
+        // Step 4/11 from 2: the sixes fill the last bin; 0, 1, 7, 8 fall outside.
+        {2.0, 6.0, 2, 6, {10, 0, 10, 0, 0, 10, 0, 0, 10, 0, 10}},
     };
     for (const auto& c : cases) {
         FrequencyPlot::Bins bins;
@@ -119,11 +188,12 @@ TEST(FrequencyPlotPicture, LaysOutAxesAndBarsInTheDefaultWindow) {
     const auto p = FrequencyPlot::Compute(bins, "Value", 600, 320);
     EXPECT_EQ(p.Plot, (PlotRect{65, 30, 515, 230}));
     EXPECT_EQ(p.Scale, 100);
-    // Bars: width 515 / 4 = 128; heights 230 * count / 10; the empty bin has none.
+    // Bars: the 515 pixels cut in four (at 193, 322, 451); heights 230 * count / 10; the
+    // empty bin has none.
     ASSERT_EQ(p.Bars.size(), 3u);
     EXPECT_EQ(p.Bars[0].Rect, (PlotRect{66, 260 - 115 + 1, 126, 113}));
     EXPECT_EQ(p.Bars[0].Fill, (PlotColor{255, 0, 0}));
-    EXPECT_EQ(p.Bars[1].Rect, (PlotRect{65 + 128 + 1, 31, 126, 228}));
+    EXPECT_EQ(p.Bars[1].Rect, (PlotRect{65 + 128 + 1, 31, 127, 228}));
     EXPECT_EQ(p.Bars[1].Fill, (PlotColor{0, 255, 0}));
     EXPECT_EQ(p.Bars[2].Rect.Y, 260 - 46 + 1);
     EXPECT_EQ(p.Bars[2].Fill, (PlotColor{255, 0, 255}));

@@ -57,3 +57,25 @@ TEST(ProfileTexts, LimitBoxesTakeASignAndOnePoint) {
     EXPECT_DOUBLE_EQ(ProfileTexts::ReadLimit("  -2.5"), -2.5);
     EXPECT_DOUBLE_EQ(ProfileTexts::ReadLimit("-"), 0.0);
 }
+
+TEST(ProfileTexts, NumbersTooWideForTheirBoxKeepTheirSignificantDigits) {
+    const struct {
+        const char* text;
+        int capacity;
+        const char* shown;
+    } cases[] = {
+        {"  2942111904160047104.000", 12, "2.942112e+18"},
+        {"  -2965745223.300", 11, "-2965745223"},
+        {"  -2965745223.300", 8, "-3e+09"},
+        {"      12.500", 12, "      12.500"},  // fits: as it is
+        {"      12.500", 8, "12.500"},         // the padding goes first
+        {"  1000000.000", 6, "1e+06"},
+        {"  0.000123", 5, "1e-04"},
+        {"  12.34%", 3, "  12.34%"},  // no number: as it is
+        {"  /data/file.ydf", 4, "  /data/file.ydf"},
+        {"  123456", 2, "12"},  // not even an exponent fits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProfileTexts::FitNumber(c.text, c.capacity), c.shown)
+            << c.text << " in " << c.capacity;
+}
