@@ -40,8 +40,8 @@ Field* Named(Field* field, const QString& caption) {
     return field;
 }
 
-QLabel* ValueLabel(QWidget* parent) {
-    auto* label = new QLabel("-", parent);
+QLabel* ValueLabel(QWidget* parent, const QString& text = "-") {
+    auto* label = new QLabel(text, parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -158,16 +158,19 @@ QGroupBox* TrainerWindow::BuildSettingsGroup(QWidget* client) {
         ShowCells(side);
     });
 
+    Side_->setFixedWidth(FIELD_WIDTH);
     Epochs_ = Named(new QSpinBox(group), "Epochs");
     Epochs_->setRange(1, 100000);
     connect(Epochs_, &QSpinBox::valueChanged, this, [this](int v) { Core_.SetEpochs(v); });
     form->addRow("Epochs:", Epochs_);
+    Epochs_->setFixedWidth(FIELD_WIDTH);
 
     Seed_ = Named(new QSpinBox(group), "Random seed");
     Seed_->setRange(0, INT_MAX);
     connect(Seed_, &QSpinBox::valueChanged, this,
             [this](int v) { Core_.SetSeed(static_cast<std::uint32_t>(v)); });
     form->addRow("Random seed:", Seed_);
+    Seed_->setFixedWidth(FIELD_WIDTH);
 
     Method_ = Named(new QComboBox(group), "Method");
     for (const TrainingMethod& method : TrainingMethod::All())
@@ -179,6 +182,7 @@ QGroupBox* TrainerWindow::BuildSettingsGroup(QWidget* client) {
     Segments_->setRange(2, MapTrainer::MAX_SEGMENTS);
     connect(Segments_, &QSpinBox::valueChanged, this, [this](int v) { Core_.SetSegments(v); });
     form->addRow("Segments:", Segments_);
+    Segments_->setFixedWidth(FIELD_WIDTH);
 
     Output_ = Named(new QLineEdit(group), "Map file");
     connect(Output_, &QLineEdit::textChanged, this,
@@ -196,8 +200,8 @@ QGroupBox* TrainerWindow::BuildProgressGroup(QWidget* client) {
     auto* group = new QGroupBox("Training", client);
     auto* column = new QVBoxLayout(group);
     auto* row = new QHBoxLayout();
-    Epoch_ = Named(ValueLabel(group), "Epoch");
-    Step_ = Named(ValueLabel(group), "Step");
+    Epoch_ = Named(ValueLabel(group, "Not started"), "Epoch");
+    Step_ = Named(ValueLabel(group, ""), "Step");
     row->addWidget(Epoch_);
     row->addWidget(Step_, 1);
     Cancel_ = Named(new QPushButton("Cancel Training", group), "Cancel Training");
@@ -207,7 +211,7 @@ QGroupBox* TrainerWindow::BuildProgressGroup(QWidget* client) {
     });
     row->addWidget(Cancel_);
     column->addLayout(row);
-    EpochErrors_ = Named(ValueLabel(group), "Epoch errors");
+    EpochErrors_ = Named(ValueLabel(group, ""), "Epoch errors");
     column->addWidget(EpochErrors_);
     History_->StorageSize = 0;
     History_->ErrorArray.clear();
@@ -320,9 +324,18 @@ void TrainerWindow::ShowStatus(const TrainingStatus& status) {
                            .arg(status.Record)
                            .arg(status.Records));
     }
+    // The first epoch and the latest ones: the line has room for eight figures.
+    const std::vector<double> epochErrors = status.EpochErrors();
     QStringList errors;
-    for (double e : status.EpochErrors())
-        errors << QString::number(e, 'f', 5);
+    for (std::size_t i = 0; i < epochErrors.size(); ++i) {
+        if (epochErrors.size() > SHOWN_EPOCH_ERRORS && i > 0 &&
+            i < epochErrors.size() - (SHOWN_EPOCH_ERRORS - 2)) {
+            if (i == 1)
+                errors << "...";
+            continue;
+        }
+        errors << QString::number(epochErrors[i], 'f', 5);
+    }
     EpochErrors_->setText(errors.isEmpty() ? QString() : "Error by epoch: " + errors.join("  "));
     const DispError::Layout layout = DispError::ComputeLayout(Curve_->width(), Curve_->height());
     FillHistory(*History_, status, layout.VisibleCount);

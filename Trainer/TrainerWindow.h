@@ -25,13 +25,15 @@ class QSpinBox;
 class TrainerWindow : public QMainWindow, public TrainerView {
   public:
     static constexpr int WIDTH = 800;
-    static constexpr int HEIGHT = 660;
+    static constexpr int HEIGHT = 740;
     static constexpr QColor BACKGROUND = QColor(150, 150, 180);
     static constexpr int FONT_HEIGHT = 13;
     static constexpr int CAPTION_FONT_HEIGHT = 16;
     static constexpr int BUTTON_Y = 20;
     static constexpr int TRAIN_X = 470;
     static constexpr int VIEWER_X = 630;
+    static constexpr int FIELD_WIDTH = 110;  // the number fields
+    static constexpr std::size_t SHOWN_EPOCH_ERRORS = 8;
     // Custom events beside the command numbers.
     static constexpr int MSG_OPEN_CURRENT = 1050;
 

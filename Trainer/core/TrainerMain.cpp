@@ -360,8 +360,8 @@ void TrainerMain::Finished(bool ok) {
     View_.ShowStatus(Monitor_.Snapshot());
     if (ok) {
         MapFile_ = Settings_.VisFile;
-        LogF("Trainer: %s written, quantisation error %.6f\n", MapFile_.c_str(),
-             Outcome_.Summary.QuantizationError);
+        LogF("Trainer: %s written in %.3f s, quantisation error %.6f\n", MapFile_.c_str(),
+             Outcome_.Seconds, Outcome_.Summary.QuantizationError);
         View_.ShowSummary(SummaryLines(Settings_, Outcome_));
         return;
     }

@@ -74,8 +74,8 @@ int TrainingMonitor::SetItemText(const std::string& text) {
             Status_.Step = step;
             Status_.Epoch = static_cast<int>(step > 0 ? (step - 1) / records + 1 : 1);
             Status_.Record = static_cast<int>(step - std::int64_t(Status_.Epoch - 1) * records);
-            shown = std::to_string(Status_.Record) + " of " + std::to_string(Status_.Records) +
-                    " (step " + text + " of " + std::to_string(Status_.Steps) + ")";
+            // The progress window's box is narrow: the step is in the trainer's window.
+            shown = std::to_string(Status_.Record) + " of " + std::to_string(Status_.Records);
         }
         TakeHistory();
         if (Changed_)

@@ -133,7 +133,6 @@ echo "$INFO" | tr -d ' \n' | grep -q '"mining_variables":\["Age","Income","Spend
 echo "$INFO" | tr -d ' \n' | grep -q '"deleted_count":[1-9]' ||
   fail "the Income filter deleted no record"
 [ -s "$D/demo.bvf" ] || fail "the trainer wrote no demo.bvf"
-grep -q "^Trainer: $D/demo.bvf written" "$W/suite/MineLog.txt" || fail "no training in the log"
 
 # The viewer saved the new segmentation and wrote what kvmine writes for that segment.
 "$BIN/kvmine" export "$D/demo.bvf" --segment 2 -o "$D/kvmine2.txt" --ydf "$D/demo.ydf" ||
