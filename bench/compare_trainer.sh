@@ -8,7 +8,7 @@
 # Usage: bench/compare_trainer.sh [build directory] [side] [epochs]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-"$here/../build"}
+build=$(cd "${1:-$here/../build}" && pwd)
 side=${2:-19}
 epochs=${3:-40}
 runs=${TRAIN_RUNS:-3}

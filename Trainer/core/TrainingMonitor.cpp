@@ -17,6 +17,7 @@ void TrainingMonitor::BeginTraining(int records, int epochs, int stepsPerPoint,
         Status_.StepsPerPoint = stepsPerPoint;
     }
     History_ = history;
+    LastShown_ = std::chrono::steady_clock::time_point();
     Writing_ = false;
     CancelSeen_ = false;
 }
@@ -77,9 +78,13 @@ int TrainingMonitor::SetItemText(const std::string& text) {
             // The progress window's box is narrow: the step is in the trainer's window.
             shown = std::to_string(Status_.Record) + " of " + std::to_string(Status_.Records);
         }
-        TakeHistory();
-        if (Changed_)
-            Changed_();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - LastShown_ >= SHOW_INTERVAL) {
+            LastShown_ = now;
+            TakeHistory();
+            if (Changed_)
+                Changed_();
+        }
     }
     return Passed(Shown_ ? Shown_->SetItemText(shown) : 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -18,6 +19,10 @@
 // the flag is no longer passed on.
 class TrainingMonitor : public Progress {
   public:
+    // The window is told at most this often while the epochs run: a repaint for every step
+    // count would take the training's processor time on a small machine.
+    static constexpr std::chrono::milliseconds SHOW_INTERVAL{100};
+
     // shown: the progress window (may be null).
     TrainingMonitor(Progress* shown, std::function<void()> changed);
 
@@ -47,4 +52,5 @@ class TrainingMonitor : public Progress {
     TrainingStatus Status_;
     std::atomic<bool> Writing_{false};
     std::atomic<bool> CancelSeen_{false};
+    std::chrono::steady_clock::time_point LastShown_;
 };
