@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr const char* WRITING_TEXT = "Writing the Cluster column and the map";
+
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -303,6 +305,9 @@ void TrainerWindow::SetTraining(bool running) {
     Open_->setEnabled(!running);
     EnablePicture(Train_, !running);
     Cancel_->setEnabled(running);
+    // The last status of a training that ended no longer says what runs.
+    if (!running && Step_->text() == QLatin1String(WRITING_TEXT))
+        Step_->setText("");
     if (running) {
         EnablePicture(Viewer_, false);
         Epoch_->setText("Starting");
@@ -314,7 +319,7 @@ void TrainerWindow::SetTraining(bool running) {
 void TrainerWindow::ShowStatus(const TrainingStatus& status) {
     if (status.Writing) {
         Epoch_->setText(QString("Epochs done: %1").arg(status.Epochs));
-        Step_->setText("Writing the Cluster column and the map");
+        Step_->setText(WRITING_TEXT);
         Cancel_->setEnabled(false);
     } else {
         Epoch_->setText(QString("Epoch %1 of %2").arg(status.Epoch).arg(status.Epochs));
@@ -348,6 +353,8 @@ void TrainerWindow::ShowSummary(const std::vector<std::string>& lines) {
         text << Text(line);
     Summary_->setText(text.isEmpty() ? QString("No map trained yet.") : text.join("\n"));
     EnablePicture(Viewer_, !lines.empty());
+    if (!lines.empty())
+        Step_->setText("Map written");
 }
 
 bool TrainerWindow::event(QEvent* e) {

@@ -356,8 +356,8 @@ void TrainerMain::HandleCommand(int command) {
 }
 
 void TrainerMain::Finished(bool ok) {
-    View_.SetTraining(false);
     View_.ShowStatus(Monitor_.Snapshot());
+    View_.SetTraining(false);
     if (ok) {
         MapFile_ = Settings_.VisFile;
         LogF("Trainer: %s written in %.3f s, quantisation error %.6f\n", MapFile_.c_str(),

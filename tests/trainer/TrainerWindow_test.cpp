@@ -169,6 +169,7 @@ TEST(TrainerWindow, TheWindowTrainsWhatTheBatchToolTrains) {
     EXPECT_TRUE(f.Window.ViewerButton()->isEnabled());
     EXPECT_TRUE(f.Window.SummaryText()->text().contains("Quantisation error: 0."));
     EXPECT_TRUE(Find<QLabel>(f.Window, "Epoch errors")->text().startsWith("Error by epoch: "));
+    EXPECT_EQ(Find<QLabel>(f.Window, "Step")->text(), "Map written");
 
     Click(f.Window.ViewerButton());
     ASSERT_EQ(f.Launcher.Calls.size(), 1u);
