@@ -1,11 +1,11 @@
 # The release tree: `make install DESTDIR=...` (or `cmake --install build --prefix DIR`) lays
 # out everything Setup copies from the directory it was started in:
 #
-#   Kolvane KvBuilder KvProfile KvViewer Setup kvmine   the programs that were built
-#   license.txt                                         shown by Setup before it installs
-#   data/demo.{dat,mdf,ydf,bvf}                         the demonstration data
-#   help/                                               the help pages
-#   desktop/                                            .desktop templates, MIME package, icons
+#   Kolvane KvBuilder KvProfile KvViewer KvTrainer Setup kvmine   the programs built
+#   license.txt                                                   shown by Setup before it installs
+#   data/demo.{dat,mdf,ydf,bvf}                                   the demonstration data
+#   help/                                                         the help pages
+#   desktop/                                                      .desktop templates, MIME package, icons
 #
 # It is a tree to install from, not the installed suite, so by default it goes to a place of
 # its own rather than among the system's programs.
@@ -13,7 +13,7 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX "/opt/kolvane-release" CACHE PATH "Where the release tree goes" FORCE)
 endif()
 
-foreach(_program Kolvane KvBuilder KvProfile KvViewer Setup kvmine)
+foreach(_program Kolvane KvBuilder KvProfile KvViewer KvTrainer Setup kvmine)
   if(TARGET ${_program})
     install(TARGETS ${_program} RUNTIME DESTINATION .)
   endif()
@@ -33,5 +33,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/kolvane.desktop
               ${PROJECT_SOURCE_DIR}/desktop/kvbuilder.svg
               ${PROJECT_SOURCE_DIR}/desktop/kvprofile.svg
               ${PROJECT_SOURCE_DIR}/desktop/kvviewer.svg
+              ${PROJECT_SOURCE_DIR}/desktop/kvtrainer.svg
               ${PROJECT_SOURCE_DIR}/desktop/setup.svg
         DESTINATION desktop)

@@ -20,7 +20,7 @@ rm -rf "$W"
 mkdir -p "$W"
 trap 'rm -rf "$W"' EXIT
 
-for p in Kolvane KvBuilder KvProfile KvViewer Setup; do
+for p in Kolvane KvBuilder KvProfile KvTrainer KvViewer Setup; do
   [ -x "$BIN/$p" ] || { echo "$p was not built ($BIN/$p)" >&2; exit 1; }
 done
 mkdir -p "$OUT" "$W/home" "$W/config" "$W/data"
@@ -55,6 +55,10 @@ press Next"
 picture explorer.png KvProfile "[KvProfile]
 menu Rescan File
 pick Variables Income" "$D/demo.ydf"
+# Before a training: a finished one shows its time, which differs from run to run.
+picture trainer.png KvTrainer "[KvTrainer]
+set Side 12
+set Segments 6" "$D/demo.ydf"
 picture viewer.png KvViewer "[KvViewer]" "$D/demo.bvf"
 picture viewer-segments.png KvViewer "[KvViewer]
 menu Auto Segment..." "$D/demo.bvf"

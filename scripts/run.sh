@@ -37,7 +37,7 @@ fi
 
 SUITE=$OUT/suite
 mkdir -p "$SUITE/data" "$OUT/config"
-for p in Kolvane KvBuilder KvProfile KvViewer kvmine; do
+for p in Kolvane KvBuilder KvProfile KvTrainer KvViewer kvmine; do
   [ -x "$BIN/$p" ] || { echo "$p was not built ($BIN/$p)" >&2; exit 1; }
   ln -sfn "$BIN/$p" "$SUITE/$p"
 done

@@ -49,7 +49,8 @@ constexpr Association ASSOCIATIONS[] = {
 constexpr const char* OPTIONAL_SUITE_KEYS[] = {"UpdateServer", "WebSite"};
 constexpr const char* DIRECTORY_KEYS[] = {"BaseDir", "DataIn", "DataOut", "LogFile"};
 // Uninstalled in this order.
-constexpr const char* REMOVED_PROGRAMS[] = {"Kolvane", "KvViewer", "KvProfile", "KvBuilder"};
+constexpr const char* REMOVED_PROGRAMS[] = {"Kolvane",   "KvViewer",  "KvProfile",
+                                            "KvBuilder", "KvTrainer", "kvmine"};
 
 void Note(const std::string& text) {
     Messages().ShowMessage(text, SetupTexts::NOTE);
@@ -304,7 +305,23 @@ void Installer::InstallDesktopFiles(const std::string& installDir) {
         SetupFiles::WriteFileReplacing(Paths_.ApplicationsDir() + "/" + a.Entry, entry,
                                        ENTRY_PERMISSIONS);
     }
+    const std::string menu = ControlCenterEntry(installDir);
+    if (menu.empty() || SetupFiles::WriteFileReplacing(Paths_.ApplicationsDir() + "/" + MENU_ENTRY,
+                                                       menu, ENTRY_PERMISSIONS) != 0)
+        LogF("%s not installed\n", MENU_ENTRY);
     UpdateDesktopDatabases();
+}
+
+// The control center's launcher, for the applications menu and the desktop alike.
+std::string Installer::ControlCenterEntry(const std::string& installDir) const {
+    std::error_code ec;
+    const std::string target = fs::absolute(installDir + "/Kolvane", ec).lexically_normal();
+    if (ec || target.empty())
+        return {};
+    std::string text = ReadTemplate("kolvane.desktop");
+    if (text.empty())
+        text = SHORTCUT_TEMPLATE;
+    return DesktopEntry::Render(text, target, "", Paths_.IconDir() + "/" + ICON_FILE);
 }
 
 void Installer::UpdateDesktopDatabases() {
@@ -334,12 +351,18 @@ int Installer::CreateShortcut(const std::string& installDir) {
         Note(SetupTexts::SHORTCUT_P2);
         return -1;
     }
-    std::string text = ReadTemplate("kolvane.desktop");
-    if (text.empty())
-        text = SHORTCUT_TEMPLATE;
-    const std::string entry =
-        DesktopEntry::Render(text, target, "", Paths_.IconDir() + "/" + ICON_FILE);
-    const std::string shortcut = Paths_.DesktopDir(Tools_) + "/" + SHORTCUT_FILE;
+    const std::string entry = ControlCenterEntry(installDir);
+    const std::string desktop = Paths_.DesktopDir(Tools_);
+    // A home without a desktop folder (a fresh account, a server) gets one, as a desktop
+    // environment would make it; when even that fails the shortcut is left out and said so.
+    fs::create_directories(desktop, ec);
+    if (!fs::is_directory(desktop, ec)) {
+        char note[PATH_MAX + 128];
+        std::snprintf(note, sizeof note, SetupTexts::SHORTCUT_NO_DESKTOP, desktop.c_str());
+        Note(note);
+        return -1;
+    }
+    const std::string shortcut = desktop + "/" + SHORTCUT_FILE;
     if (entry.empty() ||
         SetupFiles::WriteFileReplacing(shortcut, entry, SHORTCUT_PERMISSIONS) != 0) {
         Note(SetupTexts::SHORTCUT_P6);
@@ -394,6 +417,10 @@ void Installer::Uninstall() {
     complete &= DeleteKey("", "dorvale", "dorvale");
     for (const Association& a : ASSOCIATIONS)
         complete &= RemoveAssociation(a.Extension, a.Type, a.Entry);
+    if (SetupFiles::RemoveFile(Paths_.ApplicationsDir() + "/" + MENU_ENTRY) != 0) {
+        LogF("%s not removed\n", MENU_ENTRY);
+        complete = false;
+    }
 
     std::vector<std::string> files = {Paths_.MimePackagesDir() + "/" + MIME_PACKAGE,
                                       Paths_.IconDir() + "/" + ICON_FILE};

@@ -30,11 +30,13 @@ class Installer {
     static constexpr std::size_t LICENSE_LIMIT = 10000;
     // The settings store reads directories into 300 characters with the terminator.
     static constexpr std::size_t DIRECTORY_LIMIT = 299;
-    static constexpr const char* PROGRAMS[] = {"Kolvane", "KvProfile", "KvBuilder", "KvViewer",
-                                               "Setup"};
+    static constexpr const char* PROGRAMS[] = {"Kolvane",   "KvProfile", "KvBuilder", "KvViewer",
+                                               "KvTrainer", "kvmine",    "Setup"};
     static constexpr const char* DEMO_FILES[] = {"demo.dat", "demo.mdf", "demo.ydf", "demo.bvf"};
     static constexpr const char* LICENSE_FILE = "license.txt";
     static constexpr const char* SHORTCUT_FILE = "Kolvane.desktop";
+    // The applications menu's entry that starts the control center.
+    static constexpr const char* MENU_ENTRY = "kolvane.desktop";
     static constexpr const char* MIME_PACKAGE = "kolvane-mime.xml";
     static constexpr const char* ICON_FILE = "kolvane.svg";
 
@@ -78,6 +80,7 @@ class Installer {
     void UpdateDesktopDatabases();
     bool RemoveAssociation(const char* extension, const char* type, const char* entry);
     std::string ReadTemplate(const std::string& name) const;
+    std::string ControlCenterEntry(const std::string& installDir) const;
 
     SetupPaths Paths_;
     ToolRunner& Tools_;

@@ -53,6 +53,9 @@ inline constexpr const char* SHORTCUT_P1 = "Unable to create shortcut (P1).";
 inline constexpr const char* SHORTCUT_P2 = "Unable to create shortcut (P2).";
 inline constexpr const char* SHORTCUT_P6 = "Unable to create shortcut (P6).";
 inline constexpr const char* SHORTCUT_SAVED = "Shortcut saved as %s";
+inline constexpr const char* SHORTCUT_NO_DESKTOP =
+    "No shortcut was made: the desktop folder %s does not exist and cannot be created. Kolvane "
+    "starts from the applications menu.";
 inline constexpr const char* UNINSTALL_INCOMPLETE =
     "One or more components could not be found during uninstall.";
 inline constexpr const char* UNINSTALLED =

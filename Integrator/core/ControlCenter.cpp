@@ -82,9 +82,15 @@ void ControlCenter::ReadCommandLine(std::string_view commandLine) {
             return;
         if (token == "CLEAR_LOG") {
             ClearLog();
+        } else if (token == "MAP_FILE") {
+            // A map trained just now, handed back with its mining file: "Visualize" opens it.
+            std::string map;
+            pos += GetQuotedToken(commandLine.substr(pos), map, LAUNCH_PATH_CAPACITY);
+            MapFile_ = map;
+            PlainStart_ = false;
         } else if (token == "CURRENT_FILE") {
             std::string file;
-            GetQuotedToken(commandLine.substr(pos), file, LAUNCH_TOKEN_CAPACITY);
+            GetQuotedToken(commandLine.substr(pos), file, LAUNCH_PATH_CAPACITY);
             CurrentFile_ = Quoted(file);
             PlainStart_ = false;
             return;
@@ -113,11 +119,19 @@ void ControlCenter::Explore() {
 }
 
 void ControlCenter::Visualize() {
-    StartProgram(VIEWER_PROGRAM, {Quoted("RETURN_NAME"), ReturnName_}, "Error", false);
+    std::vector<std::string> args = {Quoted("RETURN_NAME"), ReturnName_};
+    if (!MapFile_.empty()) {
+        args.push_back(Quoted("CURRENT_FILE"));
+        args.push_back(Quoted(MapFile_));
+    }
+    StartProgram(VIEWER_PROGRAM, args, "Error", false);
 }
 
+// The map is trained in the suite's own window, on the file the explorer would open.
 void ControlCenter::Cluster() {
-    OpenInBrowser(WebSite() + "/index.htm", false);
+    StartProgram(TRAINER_PROGRAM,
+                 {Quoted("RETURN_NAME"), ReturnName_, Quoted("CURRENT_FILE"), CurrentFile_},
+                 "Error", false);
 }
 
 void ControlCenter::WebHelp() {

@@ -57,6 +57,8 @@ class ControlCenter {
     const std::string& BaseDir() const { return BaseDir_; }
     const std::string& ReturnName() const { return ReturnName_; }
     const std::string& CurrentFile() const { return CurrentFile_; }
+    // The map handed back with "MAP_FILE" (unquoted), empty without one.
+    const std::string& MapFile() const { return MapFile_; }
     bool PlainStart() const { return PlainStart_; }
     const std::string& UpdateValue() const { return UpdateValue_; }
 
@@ -73,6 +75,7 @@ class ControlCenter {
     std::string BaseDir_;
     std::string ReturnName_;
     std::string CurrentFile_ = "\"\"";
+    std::string MapFile_;
     bool PlainStart_ = true;
     std::string UpdateValue_;
 };

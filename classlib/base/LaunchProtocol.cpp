@@ -53,6 +53,9 @@ LaunchRequest ReadLaunchCommandLine(std::string_view commandLine, bool acceptDeb
             request.Recognised = true;
             pos +=
                 GetQuotedToken(commandLine.substr(pos), request.CurrentFile, LAUNCH_PATH_CAPACITY);
+        } else if (token == "MAP_FILE") {
+            request.Recognised = true;
+            pos += GetQuotedToken(commandLine.substr(pos), request.MapFile, LAUNCH_PATH_CAPACITY);
         } else if (token == "DEBUG" && acceptDebug) {
             request.Recognised = true;
             request.Debug = true;
@@ -74,15 +77,21 @@ std::string FileToOpen(std::string_view commandLine, const LaunchRequest& reques
     return path;
 }
 
-std::vector<std::string> ReturnArguments(const std::string& currentFile) {
-    if (currentFile.empty())
-        return {};
-    return {Quoted("CURRENT_FILE"), Quoted(currentFile)};
+std::vector<std::string> ReturnArguments(const std::string& currentFile,
+                                         const std::string& mapFile) {
+    std::vector<std::string> args;
+    if (!mapFile.empty())
+        args = {Quoted("MAP_FILE"), Quoted(mapFile)};
+    if (!currentFile.empty()) {
+        args.push_back(Quoted("CURRENT_FILE"));
+        args.push_back(Quoted(currentFile));
+    }
+    return args;
 }
 
 int StartReturnProgram(Launcher& launcher, const LaunchRequest& request,
-                       const std::string& currentFile) {
+                       const std::string& currentFile, const std::string& mapFile) {
     if (request.ReturnName.empty())
         return 0;
-    return launcher.ReplaceProcess(request.ReturnName, ReturnArguments(currentFile));
+    return launcher.ReplaceProcess(request.ReturnName, ReturnArguments(currentFile, mapFile));
 }

@@ -7,7 +7,9 @@
 
 // How the programs of the suite start one another. A program is started with its full path
 // and arguments written in double quotes, keyword then value: "RETURN_NAME" (the program to
-// start again on leaving) and "CURRENT_FILE" (the mining file to work on). Each argument is
+// start again on leaving) and "CURRENT_FILE" (the mining file to work on); a program that has
+// just trained a map hands it back with "MAP_FILE" (the visualization file), written before
+// "CURRENT_FILE" because the control center stops reading at that keyword. Each argument is
 // one argv element that carries its own quotes; the receiver joins its argv with blanks into
 // one command line and reads it with GetQuotedToken (capacity LAUNCH_PATH_CAPACITY). A path
 // handed over by a desktop file association arrives unquoted, so it reaches the receiver as
@@ -22,6 +24,7 @@ inline constexpr const char* CONTROL_CENTER_PROGRAM = "Kolvane";
 inline constexpr const char* BUILDER_PROGRAM = "KvBuilder";
 inline constexpr const char* EXPLORER_PROGRAM = "KvProfile";
 inline constexpr const char* VIEWER_PROGRAM = "KvViewer";
+inline constexpr const char* TRAINER_PROGRAM = "KvTrainer";
 
 // Hands the log the base directory (directory id 3) when one is set; every program does this
 // first, so the log lands below the installation as it always has.
@@ -39,6 +42,7 @@ std::string JoinArguments(int argc, const char* const* argv);
 struct LaunchRequest {
     std::string ReturnName;
     std::string CurrentFile;
+    std::string MapFile;
     bool Debug = false;
     bool Recognised = false;
 };
@@ -52,12 +56,13 @@ LaunchRequest ReadLaunchCommandLine(std::string_view commandLine, bool acceptDeb
 // desktop file association hands over a bare path). Empty when there is none.
 std::string FileToOpen(std::string_view commandLine, const LaunchRequest& request);
 
-// The arguments a program passes when it starts its return program: "CURRENT_FILE" and the
-// file in quotes, or nothing when it has no file.
-std::vector<std::string> ReturnArguments(const std::string& currentFile);
+// The arguments a program passes when it starts its return program: "MAP_FILE" and the map in
+// quotes when there is one, then "CURRENT_FILE" and the file in quotes; nothing for no file.
+std::vector<std::string> ReturnArguments(const std::string& currentFile,
+                                         const std::string& mapFile = {});
 
-// Starts request.ReturnName with ReturnArguments(currentFile), replacing this process.
+// Starts request.ReturnName with ReturnArguments(currentFile, mapFile), replacing this process.
 // Returns 0 when there is no return name, -1 when the start failed (errno from the attempt);
 // it does not return when the start succeeded.
 int StartReturnProgram(Launcher& launcher, const LaunchRequest& request,
-                       const std::string& currentFile);
+                       const std::string& currentFile, const std::string& mapFile = {});

@@ -17,7 +17,7 @@ struct ProgramIconFile {
 
 constexpr ProgramIconFile ICONS[] = {
     {"Kolvane", "kolvane.svg"},   {"KvBuilder", "kvbuilder.svg"}, {"KvProfile", "kvprofile.svg"},
-    {"KvViewer", "kvviewer.svg"}, {"Setup", "setup.svg"},
+    {"KvViewer", "kvviewer.svg"}, {"KvTrainer", "kvtrainer.svg"}, {"Setup", "setup.svg"},
 };
 
 // The sizes title bars, task bars and switchers ask for.

@@ -8,7 +8,7 @@ class QWidget;
 // the program, so no image plugin is needed). Keyed by the application name main() sets.
 class ProgramIcon {
   public:
-    // The icon of "Kolvane", "KvBuilder", "KvProfile", "KvViewer" or "Setup"; null for
+    // The icon of "Kolvane", "KvBuilder", "KvProfile", "KvViewer", "KvTrainer" or "Setup"; null for
     // any other name.
     static QIcon For(const QString& application);
     // Gives the program's icon to its main window and, as the application's icon, to every

@@ -118,6 +118,9 @@ class MapTrainer {
     TrainingResult Assemble(VisFile& vis, Progress* progress);
 
     const Summary& GetSummary() const { return Summary_; }
+    // The error history Train gathers, point by point; for the thread that runs Train (its
+    // progress calls may read it) or after Train.
+    const std::vector<double>& GetHistory() const { return History_; }
 
     // All steps, then the .bvf written to settings.VisFile.
     static TrainingResult Run(BdfFile& file, const std::vector<int>& mining,

@@ -118,6 +118,24 @@ TEST(LaunchProtocol, ReturnProgramGetsTheFileInQuotes) {
     EXPECT_EQ(returning.CurrentFile, deep);
 }
 
+TEST(LaunchProtocol, ATrainedMapTravelsBeforeTheMiningFile) {
+    RecordingLauncher launcher;
+    LaunchRequest request;
+    request.ReturnName = "/opt/kolvane/Kolvane";
+    StartReturnProgram(launcher, request, "/d/a.ydf", "/d/a map.bvf");
+    StartReturnProgram(launcher, request, "", "/d/a.bvf");
+    ASSERT_EQ(launcher.Calls.size(), 2u);
+    // The control center stops reading at "CURRENT_FILE": the map must come first.
+    EXPECT_EQ(launcher.Calls[0].Args,
+              (std::vector<std::string>{"\"MAP_FILE\"", "\"/d/a map.bvf\"", "\"CURRENT_FILE\"",
+                                        "\"/d/a.ydf\""}));
+    EXPECT_EQ(launcher.Calls[1].Args, (std::vector<std::string>{"\"MAP_FILE\"", "\"/d/a.bvf\""}));
+    const LaunchRequest back = ReadLaunchCommandLine(Join(launcher.Calls[0].Args), false);
+    EXPECT_EQ(back.MapFile, "/d/a map.bvf");
+    EXPECT_EQ(back.CurrentFile, "/d/a.ydf");
+    EXPECT_TRUE(back.Recognised);
+}
+
 TEST(LaunchProtocol, PathsAndQuotes) {
     EXPECT_EQ(Quoted("RETURN_NAME"), "\"RETURN_NAME\"");
     EXPECT_EQ(Quoted(""), "\"\"");

@@ -3,9 +3,9 @@
 # the launch protocol (each start replaces the process, as for a user) and driven through their
 # controls and menus by a KOLVANE_SCRIPT:
 #   Kolvane -> KvBuilder (demo.dat with demo.mdf -> demo.ydf) -> Kolvane with CURRENT_FILE
-#   -> KvProfile (mining variables, a filter, rescan, update) -> Kolvane;
-#   kvmine train demo.ydf demo.bvf;
-#   Kolvane -> KvViewer (open demo.bvf, auto segment, save, save a segment) -> Kolvane.
+#   -> KvProfile (mining variables, a filter, rescan, update) -> Kolvane
+#   -> KvTrainer (train demo.bvf, "Open in Viewer") -> Kolvane with MAP_FILE
+#   -> KvViewer (demo.bvf opened at start, auto segment, save, save a segment) -> Kolvane.
 # Each program also opens its help page through a recording browser.
 # Usage: suite-road.sh <directory of the programs> <source tree>
 set -euo pipefail
@@ -25,7 +25,7 @@ fail() {
 
 # An installed suite in miniature: the programs side by side in the base directory.
 mkdir -p "$W/suite" "$W/data" "$W/home" "$W/config"
-for p in Kolvane KvBuilder KvProfile KvViewer; do
+for p in Kolvane KvBuilder KvProfile KvTrainer KvViewer; do
   ln -s "$BIN/$p" "$W/suite/$p"
 done
 cp "$SRC/data/demo.dat" "$SRC/data/demo.mdf" "$W/data/"
@@ -42,7 +42,7 @@ D=$W/data
 road() {
   local name=$1
   shift
-  (cd "$W/suite" && timeout 50 ./Kolvane "$@") 2> "$W/$name.err" ||
+  (cd "$W/suite" && timeout 100 ./Kolvane "$@") 2> "$W/$name.err" ||
     fail "$name ended with $?"
   [ ! -s "$W/script" ] || fail "$name left part of its script: $(cat "$W/script")"
 }
@@ -101,24 +101,16 @@ menu Update File
 menu Help
 menu Exit
 [Kolvane]
-menu Exit
-EOF
-road road1
-
-INFO=$("$BIN/kvmine" info "$D/demo.ydf" --json) || fail "kvmine info demo.ydf"
-echo "$INFO" | tr -d ' \n' | grep -q '"mining_variables":\["Age","Income","Spend","Visits","Tenure"\]' ||
-  fail "mining variables not stored: $INFO"
-echo "$INFO" | tr -d ' \n' | grep -q '"deleted_count":[1-9]' ||
-  fail "the Income filter deleted no record"
-"$BIN/kvmine" train "$D/demo.ydf" "$D/demo.bvf" --side 8 --epochs 2 > /dev/null ||
-  fail "kvmine train"
-
-cat > "$W/script" <<EOF
+press Cluster
+[KvTrainer]
+set Side 8
+set Epochs 2
+press Train
+menu Help
+press Open in Viewer
 [Kolvane]
 press Visualize
 [KvViewer]
-choose $D/demo.bvf
-menu Open...
 menu Auto Segment...
 set Number of segments: 5
 press OK
@@ -133,8 +125,14 @@ menu Exit
 [Kolvane]
 menu Exit
 EOF
-# Back with the file, as the explorer would have returned.
-road road2 '"CURRENT_FILE"' "\"$D/demo.ydf\""
+road road1
+
+INFO=$("$BIN/kvmine" info "$D/demo.ydf" --json) || fail "kvmine info demo.ydf"
+echo "$INFO" | tr -d ' \n' | grep -q '"mining_variables":\["Age","Income","Spend","Visits","Tenure"\]' ||
+  fail "mining variables not stored: $INFO"
+echo "$INFO" | tr -d ' \n' | grep -q '"deleted_count":[1-9]' ||
+  fail "the Income filter deleted no record"
+[ -s "$D/demo.bvf" ] || fail "the trainer wrote no demo.bvf"
 
 # The viewer saved the new segmentation and wrote what kvmine writes for that segment.
 "$BIN/kvmine" export "$D/demo.bvf" --segment 2 -o "$D/kvmine2.txt" --ydf "$D/demo.ydf" ||
@@ -143,16 +141,17 @@ road road2 '"CURRENT_FILE"' "\"$D/demo.ydf\""
 cmp "$D/segment2.txt" "$D/kvmine2.txt" || fail "the viewer's segment differs from kvmine's"
 # A heading line, then one line a record.
 records=$(($(wc -l < "$D/segment2.txt") - 1))
-grep -q "^KvViewer: Note: $records records written$" "$W/road2.err" ||
+grep -q "^KvViewer: Note: $records records written$" "$W/road1.err" ||
   fail "the viewer's closing note does not count the records it wrote ($records)"
 
 # Each program opened its own page, and every page is there. The browser was started detached:
 # give the last one a moment to have written its line.
 for _ in $(seq 50); do
-  [ "$(wc -l < "$W/browser.log" 2> /dev/null || echo 0)" -ge 4 ] && break
+  [ "$(wc -l < "$W/browser.log" 2> /dev/null || echo 0)" -ge 5 ] && break
   sleep 0.1
 done
-for page in Help/HelpHome.htm Help/HelpHome.htm Help/ProfileHome.htm Help/VisualizerHome.htm; do
+for page in Help/HelpHome.htm Help/HelpHome.htm Help/ProfileHome.htm Help/TrainerHome.htm \
+  Help/VisualizerHome.htm; do
   grep -q "/$page\$" "$W/browser.log" 2> /dev/null || fail "no browser start for $page"
 done
 while read -r address; do

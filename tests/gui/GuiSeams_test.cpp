@@ -281,7 +281,8 @@ TEST(PictureSizeDialog, ChoosesALargerSizeInProportion) {
 TEST(ProgramIcon, EachProgramsMainWindowGetsItsOwnIcon) {
     const QString kept = QApplication::applicationName();
     std::vector<QImage> drawn;
-    for (const char* program : {"Kolvane", "KvBuilder", "KvProfile", "KvViewer", "Setup"}) {
+    for (const char* program :
+         {"Kolvane", "KvBuilder", "KvProfile", "KvViewer", "KvTrainer", "Setup"}) {
         SCOPED_TRACE(program);
         QApplication::setApplicationName(program);
         QWidget window;

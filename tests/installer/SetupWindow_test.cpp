@@ -257,12 +257,28 @@ TEST(ReleaseTree, InstallFromTheInstalledTree) {
         tools.Run(CMAKE_PROGRAM, {"--install", KOLVANE_BINARY_DIR, "--prefix", tree.Path()}, out),
         0)
         << out;
-    for (const char* file :
-         {"Kolvane", "Setup", "license.txt", "data/demo.dat", "data/demo.ydf", "data/demo.bvf",
-          "help/index.htm", "help/Help/HelpHome.htm", "desktop/kvviewer.desktop",
-          "desktop/kvprofile.desktop", "desktop/kolvane.desktop", "desktop/kolvane-mime.xml",
-          "desktop/kolvane.svg", "desktop/kvbuilder.svg", "desktop/kvprofile.svg",
-          "desktop/kvviewer.svg", "desktop/setup.svg"})
+    for (const char* file : {"Kolvane",
+                             "KvTrainer",
+                             "kvmine",
+                             "Setup",
+                             "license.txt",
+                             "data/demo.dat",
+                             "data/demo.ydf",
+                             "data/demo.bvf",
+                             "help/index.htm",
+                             "help/Help/HelpHome.htm",
+                             "help/Help/TrainerHome.htm",
+                             "help/pictures/trainer.png",
+                             "desktop/kvviewer.desktop",
+                             "desktop/kvprofile.desktop",
+                             "desktop/kolvane.desktop",
+                             "desktop/kolvane-mime.xml",
+                             "desktop/kolvane.svg",
+                             "desktop/kvbuilder.svg",
+                             "desktop/kvprofile.svg",
+                             "desktop/kvviewer.svg",
+                             "desktop/kvtrainer.svg",
+                             "desktop/setup.svg"})
         EXPECT_TRUE(fs::exists(tree.File(file))) << file;
 
     SetupFixture f;
@@ -273,7 +289,13 @@ TEST(ReleaseTree, InstallFromTheInstalledTree) {
     WalkToInstall(run.Core);
     ASSERT_EQ(run.Core.State(), Installer::PAGE_FINISHED);
     const std::string dir = f.InstallDir();
-    EXPECT_EQ(ReadFileBytes(dir + "/Kolvane"), ReadFileBytes(tree.File("Kolvane")));
+    for (const char* program : {"Kolvane", "KvTrainer", "kvmine"})
+        EXPECT_EQ(ReadFileBytes(dir + "/" + program), ReadFileBytes(tree.File(program))) << program;
+    // The applications menu shows "Kolvane", which starts the control center.
+    const std::string menu = ReadFileText(f.Home.File(".local/share/applications/kolvane.desktop"));
+    EXPECT_NE(menu.find("\nName=Kolvane\n"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("\nExec=" + dir + "/Kolvane\n"), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("NoDisplay=true"), std::string::npos) << menu;
     EXPECT_EQ(ReadFileBytes(dir + "/data/demo.bvf"),
               ReadFileBytes(KOLVANE_SOURCE_DIR "/data/demo.bvf"));
     // The control center finds its help pages below the base directory written.

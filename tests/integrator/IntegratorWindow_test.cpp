@@ -84,7 +84,10 @@ TEST(IntegratorWindow, PressAndReleaseStartsEachButtonsProgram) {
          true,
          "/opt/kolvane/KvProfile",
          {"\"RETURN_NAME\"", ret, "\"CURRENT_FILE\"", "\"/data/my survey.ydf\""}},
-        {3, false, "/usr/bin/test-browser", {"https://kolvane.example/index.htm"}},
+        {3,
+         true,
+         "/opt/kolvane/KvTrainer",
+         {"\"RETURN_NAME\"", ret, "\"CURRENT_FILE\"", "\"/data/my survey.ydf\""}},
         {5, true, "/opt/kolvane/KvViewer", {"\"RETURN_NAME\"", ret}},
     };
     for (const Case& c : cases) {
@@ -103,7 +106,7 @@ TEST(IntegratorWindow, PressAndReleaseStartsEachButtonsProgram) {
         EXPECT_EQ(f.Launcher.Calls[0].Args, c.Args);
     }
     // The recorded starts "failed", so the window stayed and said so.
-    EXPECT_EQ(f.Messages.Shown.size(), 3u);
+    EXPECT_EQ(f.Messages.Shown.size(), 4u);
 }
 
 TEST(IntegratorWindow, ReleaseElsewhereRaisesTheButtonWithoutAction) {

@@ -81,6 +81,11 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
     EXPECT_NE(viewer.find("\nMimeType=application/x-kolvane-visualization;\n"), std::string::npos);
     const std::string profile = ReadFileText(share + "/applications/kvprofile.desktop");
     EXPECT_NE(profile.find("\nExec=" + dir + "/KvProfile %f\n"), std::string::npos) << profile;
+    // The applications menu shows the suite as "Kolvane", starting the control center.
+    const std::string menu = ReadFileText(share + "/applications/kolvane.desktop");
+    EXPECT_NE(menu.find("\nName=Kolvane\n"), std::string::npos) << menu;
+    EXPECT_NE(menu.find("\nExec=" + dir + "/Kolvane\n"), std::string::npos) << menu;
+    EXPECT_EQ(menu.find("NoDisplay"), std::string::npos) << menu;
     const std::string icons = share + "/icons/hicolor/scalable/apps/";
     EXPECT_NE(viewer.find("\nIcon=" + icons + "kvviewer.svg\n"), std::string::npos) << viewer;
     EXPECT_NE(profile.find("\nIcon=" + icons + "kvprofile.svg\n"), std::string::npos) << profile;
@@ -119,7 +124,8 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
     EXPECT_EQ(log.find("not removed"), std::string::npos) << log;
     EXPECT_NE(log.find("Kolvane uninstalled\n"), std::string::npos);
 
-    for (const char* program : {"Kolvane", "KvViewer", "KvProfile", "KvBuilder"})
+    for (const char* program :
+         {"Kolvane", "KvViewer", "KvProfile", "KvBuilder", "KvTrainer", "kvmine"})
         EXPECT_FALSE(fs::exists(dir + "/" + program)) << program;
     // Setup, the data and the directories stay.
     EXPECT_TRUE(fs::exists(dir + "/Setup"));
@@ -129,7 +135,7 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
     EXPECT_EQ(f.Key("dorvale"), "<missing>");
     for (const std::string& gone :
          {share + "/applications/kvviewer.desktop", share + "/applications/kvprofile.desktop",
-          share + "/mime/packages/kolvane-mime.xml",
+          share + "/applications/kolvane.desktop", share + "/mime/packages/kolvane-mime.xml",
           share + "/icons/hicolor/scalable/apps/kolvane.svg",
           share + "/icons/hicolor/scalable/apps/kvviewer.svg",
           share + "/icons/hicolor/scalable/apps/kvprofile.svg", shortcut})
@@ -146,6 +152,8 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
         "KvViewer not removed",
         "KvProfile not removed",
         "KvBuilder not removed",
+        "KvTrainer not removed",
+        "kvmine not removed",
         "Key dorvale/BaseDir not removed",
         "Key dorvale/DataIn not removed",
         "Key dorvale/DataOut not removed",
@@ -163,6 +171,7 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
         "Key ydf_auto_file not removed",
         "Key .ydf not removed",
         "kvprofile.desktop not removed",
+        "kolvane.desktop not removed",
         "kolvane-mime.xml not removed",
         "kolvane.svg not removed",
         "kvviewer.svg not removed",
@@ -170,6 +179,31 @@ TEST(Installer, InstallsEveryFileKeyAndAssociationThenUninstallsThemAll) {
         "Kolvane uninstalled",
     };
     EXPECT_EQ(LinesFrom(f.Box.LogText(), "Kolvane not removed"), expected);
+}
+
+TEST(Installer, AMissingDesktopFolderIsMadeOrTheShortcutLeftOutWithANote) {
+    {
+        SetupFixture f;
+        fs::remove(f.Home.File("Desktop"));
+        f.Install();
+        const std::string shortcut = f.Home.File("Desktop/Kolvane.desktop");
+        EXPECT_TRUE(fs::exists(shortcut));
+        EXPECT_EQ(f.Messages.Shown, (Shown{{"Shortcut saved as " + shortcut, "Note:"}}));
+    }
+    {
+        SetupFixture f;
+        // A file where the desktop folder belongs: no folder can be made there.
+        fs::remove(f.Home.File("Desktop"));
+        WriteFileText(f.Home.File("Desktop"), "not a folder");
+        f.Install();
+        EXPECT_EQ(f.Core->State(), Installer::PAGE_FINISHED);
+        ASSERT_EQ(f.Messages.Shown.size(), 1u);
+        EXPECT_EQ(f.Messages.Shown[0].first,
+                  "No shortcut was made: the desktop folder " + f.Home.File("Desktop") +
+                      " does not exist and cannot be created. Kolvane starts from the "
+                      "applications menu.");
+        EXPECT_TRUE(fs::exists(f.Home.File(".local/share/applications/kolvane.desktop")));
+    }
 }
 
 TEST(Installer, UninstallCancelledLeavesEverything) {

@@ -172,7 +172,7 @@ class BrowserEnv {
     std::string Old_;
 };
 
-TEST(ControlCenter, ClusterAndWebHelpOpenTheWebSiteInTheBrowser) {
+TEST(ControlCenter, WebHelpOpensTheWebSiteInTheBrowser) {
     Sandbox box;
     KnownBase base(box);
     BrowserEnv env("/usr/bin/test-browser");
@@ -182,15 +182,42 @@ TEST(ControlCenter, ClusterAndWebHelpOpenTheWebSiteInTheBrowser) {
     center.Start("\"CURRENT_FILE\" \"\"");
     RegistrySet(RegistryRoot::ClassesRoot, ControlCenter::WEB_SITE_KEY,
                 std::string("https://kolvane.example/"));
-    center.Cluster();
     center.WebHelp();
-    ASSERT_EQ(launcher.Calls.size(), 2u);
+    ASSERT_EQ(launcher.Calls.size(), 1u);
     EXPECT_FALSE(launcher.Calls[0].Replace);
     EXPECT_EQ(launcher.Calls[0].Path, "/usr/bin/test-browser");
     EXPECT_EQ(launcher.Calls[0].Args,
-              std::vector<std::string>{"https://kolvane.example/index.htm"});
-    EXPECT_EQ(launcher.Calls[1].Args,
               std::vector<std::string>{"https://kolvane.example/Help/HelpHome.htm"});
+}
+
+TEST(ControlCenter, ClusterTrainsTheCurrentFileAndVisualizeOpensTheMapHandedBack) {
+    Sandbox box;
+    KnownBase base(box);
+    RecordingMessages messages;
+    RecordingLauncher launcher;
+    ControlCenter center(launcher);
+    // As the trainer returns: the map first, then the mining file; nothing after it counts.
+    center.Start("\"MAP_FILE\" \"/d/a map.bvf\" \"CURRENT_FILE\" \"/d/a.ydf\" \"MAP_FILE\" \"/x\"");
+    EXPECT_FALSE(center.PlainStart());
+    EXPECT_EQ(center.MapFile(), "/d/a map.bvf");
+    EXPECT_EQ(center.CurrentFile(), "\"/d/a.ydf\"");
+    center.Cluster();
+    center.Visualize();
+    const std::string ret = "\"" + base.Dir + "/Kolvane\"";
+    ASSERT_EQ(launcher.Calls.size(), 2u);
+    EXPECT_TRUE(launcher.Calls[0].Replace);
+    EXPECT_EQ(launcher.Calls[0].Path, base.Dir + "/KvTrainer");
+    EXPECT_EQ(
+        launcher.Calls[0].Args,
+        (std::vector<std::string>{"\"RETURN_NAME\"", ret, "\"CURRENT_FILE\"", "\"/d/a.ydf\""}));
+    EXPECT_EQ(launcher.Calls[1].Path, base.Dir + "/KvViewer");
+    EXPECT_EQ(
+        launcher.Calls[1].Args,
+        (std::vector<std::string>{"\"RETURN_NAME\"", ret, "\"CURRENT_FILE\"", "\"/d/a map.bvf\""}));
+    using Shown = std::pair<std::string, std::string>;
+    EXPECT_EQ(messages.Shown, (std::vector<Shown>{{"Unable to load KvTrainer", "Error"},
+                                                  {"Unable to load KvViewer", "Error"}}));
+    EXPECT_TRUE(Contains(box.LogText(), "_execl failure to KvTrainer\n"));
 }
 
 TEST(ControlCenter, WebSiteDefaultsToTheLocalHelpPages) {
@@ -245,7 +272,7 @@ TEST(ControlCenter, CommandsAndButtonsReachTheirActions) {
         std::string Path;
     } buttons[] = {{1, true, base.Dir + "/KvBuilder"},
                    {2, true, base.Dir + "/KvProfile"},
-                   {3, false, "/usr/bin/test-browser"},
+                   {3, true, base.Dir + "/KvTrainer"},
                    {5, true, base.Dir + "/KvViewer"}};
     for (int id : {0, 4, 6})
         center.ButtonClicked(id);
