@@ -15,7 +15,7 @@ build: configure
 	cmake --build build -j $(JOBS)
 
 # Only what the demo runs: the programs and kvmine, not the tests and benchmarks.
-PROGRAMS := Kolvane KvBuilder KvProfile KvViewer Setup kvmine
+PROGRAMS := Kolvane KvBuilder KvProfile KvTrainer KvViewer Setup kvmine
 
 build-programs: configure
 	cmake --build build -j $(JOBS) --target $(PROGRAMS)
