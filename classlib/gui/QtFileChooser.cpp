@@ -18,11 +18,15 @@ int QtFileChooser::SelectFile(const std::string& /*pattern*/, std::string& path,
     }
     const bool wildcard = name.contains('*') || name.contains('?');
     const bool mustExist = option == "FILE_MUST_EXIST";
+    const bool save = option == SAVE_FILE;
 
     QFileDialog dialog(Owner_.data(), "Select File Name");
     dialog.setObjectName("SelectFileDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The caller asks before replacing, once its name rule has given the final name.
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!directory.isEmpty() && QFileInfo(directory).isDir())
         dialog.setDirectory(directory);
     if (wildcard) {

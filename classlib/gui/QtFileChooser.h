@@ -8,8 +8,9 @@
 // directory followed by a wildcard pattern ("/data/in/*.bvf"): the dialog starts in that
 // directory and lists only matching names; a text without wildcards is offered as the name.
 // With "FILE_MUST_EXIST" only an existing file can be confirmed, otherwise an existing
-// directory is enough. A chosen path longer than SELECT_FILE_MAX_PATH is refused like a cancel,
-// so callers never receive a path they cannot store.
+// directory is enough; with SAVE_FILE it is a save dialog that leaves the question before
+// replacing to SelectSaveFile. A chosen path longer than SELECT_FILE_MAX_PATH is refused like a
+// cancel, so callers never receive a path they cannot store.
 class QtFileChooser : public FileChooser {
   public:
     explicit QtFileChooser(QWidget* owner = nullptr) : Owner_(owner) {}
