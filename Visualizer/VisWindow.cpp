@@ -14,6 +14,7 @@
 #include "classlib/gui/ButtonArt.h"
 #include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/PictureButton.h"
+#include "classlib/gui/WindowCascade.h"
 #include "classlib/gui/WindowScreenshot.h"
 #include "classlib/gui/data/ClusterWindow.h"
 #include "classlib/gui/data/ErrorPlotWindow.h"
@@ -68,11 +69,12 @@ VisWindow::VisWindow(Launcher& launcher, QWidget* parent)
     resize(WIDTH, HEIGHT);
     move(x(), 0);
     PlacePicture();
+    Cascade_ = new WindowCascade(this);
 }
 
 VisWindow::~VisWindow() {
     // The segmentation's end is posted to this window and works on the file's objects.
-    Core_.WaitForSegmentation();
+    Core_.StopJobs();
     ReleaseFile();
 }
 
@@ -94,6 +96,7 @@ void VisWindow::BuildMenu() {
                           {"File", VisMain::CMD_EXIT, "Exit"},
                           {"View", VisMain::CMD_SORTED, "Sorted by Differences"},
                           {"View", VisMain::CMD_ERROR_PLOT, "Error Plot"},
+                          {"Window", 0, nullptr},
                           {nullptr, VisMain::CMD_HELP, "Help"}};
     QMenuBar* bar = menuBar();
     bar->setObjectName("VisMenu");
@@ -109,6 +112,11 @@ void VisWindow::BuildMenu() {
             menu = slot;
         }
         if (item.command == 0) {
+            if (std::string(item.menu) == "Window") {
+                WindowMenu_ = menu;
+                connect(menu, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
+                continue;
+            }
             menu->addSeparator();
             continue;
         }
@@ -121,6 +129,38 @@ void VisWindow::BuildMenu() {
             if (command == VisMain::CMD_SORTED)  // the mark is the logic's to set
                 action->setChecked(Core_.Sorted());
             Core_.HandleCommand(command);
+        });
+    }
+}
+
+void VisWindow::FillWindowMenu() {
+    WindowMenu_->clear();
+    const auto add = [this](const QString& caption, bool enabled, auto bring) {
+        QAction* action = WindowMenu_->addAction(caption, this, bring);
+        action->setEnabled(enabled);
+        return action;
+    };
+    add("Selection Counts", MapView_ != nullptr, [this] {
+        if (!MapView_)
+            return;
+        MapView_->ShowView(1);
+        WindowCascade::BringForward(MapView_);
+    });
+    add("Display Clusters", Clusters_ != nullptr, [this] {
+        if (Clusters_)
+            WindowCascade::BringForward(Clusters_);
+    });
+    bool separated = false;
+    for (QWidget* window : Cascade_->OpenWindows()) {
+        if (window == MapView_ || window == Clusters_ || window->windowTitle().isEmpty())
+            continue;
+        if (!separated)
+            WindowMenu_->addSeparator();
+        separated = true;
+        QPointer<QWidget> target(window);
+        add(window->windowTitle(), true, [target] {
+            if (target)
+                WindowCascade::BringForward(target);
         });
     }
 }
@@ -170,6 +210,7 @@ void VisWindow::FileRead(VisFile& file) {
     for (std::size_t i = 0; i < file.MiningNames.size(); ++i)
         MapView_->SetMiningName(int(i), file.MiningNames[i]);
     MapView_->SetUp(file.Side, int(file.MiningNames.size()));
+    MapView_->SetBoundaryTracking(1);
     Clusters_ = new ClusterWindow(*file.Clusters, this);
     ErrorPlot_ = new ErrorPlotWindow(file.Errors.get(), this);
 }
@@ -186,7 +227,15 @@ void VisWindow::ShowStudy(VisStudy* study, bool sorted) {
     if (MapView_)
         MapView_->ShowView(1);
     raise();
+    RaiseMapWindows();
     update();
+}
+
+void VisWindow::RaiseMapWindows() {
+    for (QWidget* window : {static_cast<QWidget*>(MapView_), static_cast<QWidget*>(Clusters_)}) {
+        if (window && window->isVisible())
+            window->raise();
+    }
 }
 
 void VisWindow::SetStudySorted(bool sorted) {

@@ -15,6 +15,8 @@ class NumberDialog;
 class PictureButton;
 class QAction;
 class QLabel;
+class QMenu;
+class WindowCascade;
 class StudyWindow;
 
 // The "Visualize Network" main window: the menu, the "Open File" picture of the empty window,
@@ -39,6 +41,11 @@ class VisWindow : public QMainWindow, public VisView {
     ErrorPlotWindow* ErrorPlot() const { return ErrorPlot_; }
     NumberDialog* SegmentDialog() const { return SegmentDialog_; }
     NumberDialog* SegmentOutDialog() const { return SegmentOutDialog_; }
+    // The "Window" menu, filled when it opens: the map view, "Display Clusters" (reopened when
+    // closed) and every other open window, each brought forward when chosen.
+    QMenu* WindowMenu() const { return WindowMenu_; }
+    void FillWindowMenu();
+    WindowCascade* Cascade() const { return Cascade_; }
     // KOLVANE_SCREENSHOT: whether a screenshot is pending.
     bool ArmScreenshot();
 
@@ -67,6 +74,8 @@ class VisWindow : public QMainWindow, public VisView {
     void BuildMenu();
     void PlacePicture();
     void SizeResults();
+    // The windows a redisplay changed come before the main window.
+    void RaiseMapWindows();
 
     QtCommandTarget Notify_;
     VisMain Core_;
@@ -80,4 +89,6 @@ class VisWindow : public QMainWindow, public VisView {
     ErrorPlotWindow* ErrorPlot_ = nullptr;
     NumberDialog* SegmentDialog_ = nullptr;
     NumberDialog* SegmentOutDialog_ = nullptr;
+    QMenu* WindowMenu_ = nullptr;
+    WindowCascade* Cascade_ = nullptr;
 };

@@ -73,7 +73,8 @@ BuilderController::~BuilderController() {
 }
 
 void BuilderController::SetJobPorts(Progress* progress, CommandTarget* target) {
-    JobProgress_.SetDisplay(progress);
+    JobDisplay_ = progress;
+    JobProgress_.Begin(progress);
     Progress_ = progress ? &JobProgress_ : nullptr;
     Target_ = target;
 }
@@ -620,7 +621,7 @@ void BuilderController::CreateMiningFile() {
     if (ChooseMiningFileName(name) != 0)
         return;
     MiningFileName_ = name;
-    JobProgress_.Clear();
+    JobProgress_.Begin(JobDisplay_);
     Job_ = std::make_unique<ImportJob>(Session);
     StartImport(Runner_, *Job_, name, Progress_ ? Progress_ : &JobProgress_, Target_);
 }

@@ -6,8 +6,8 @@
 #include "ClassBuilder/core/Builder.h"
 #include "ClassBuilder/core/BuilderView.h"
 #include "ClassBuilder/core/SampleDisplay.h"
-#include "ClassBuilder/core/StoppableProgress.h"
 #include "classlib/base/JobRunner.h"
+#include "classlib/base/StoppableProgress.h"
 
 class BuilderWindowView;
 class CommandTarget;
@@ -153,6 +153,7 @@ class BuilderController : public BuilderView {
     int LeaveWhenStopped_ = 0;
     bool CloseWhenStopped_ = false;
 
+    Progress* JobDisplay_ = nullptr;
     StoppableProgress JobProgress_;
     JobRunner Runner_;
     std::unique_ptr<ImportJob> Job_;

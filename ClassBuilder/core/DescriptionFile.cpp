@@ -115,14 +115,6 @@ std::string WithExtension(const std::string& name, const std::string& extension)
     return name;
 }
 
-bool MayReplace(const std::string& chosen, const std::string& named) {
-    std::error_code error;
-    if (named == chosen || !std::filesystem::exists(named, error))
-        return true;
-    return Messages().Ask(named + " already exists.\nDo you want to replace it?", "Note",
-                          AskButtons::YesNo) == Answer::Yes;
-}
-
 int SaveDescription(const BuildLayout& layout, const std::string& path) {
     // Only a layout that loads back as it is may be saved.
     if (const std::string problem = LayoutNameProblem(layout, false); !problem.empty()) {
@@ -209,11 +201,9 @@ int LoadDescription(BuildLayout& layout, const std::string& path) {
 int SaveDescription(const BuildLayout& layout) {
     std::string directory;
     std::string path = StartPath(2, "*.mdf", directory);
-    if (SelectFile("*.mdf", path, SAVE_FILE_OPTION) != 1)
-        return 1;
-    const std::string chosen = path;
-    path = WithExtension(path, ".mdf");
-    if (!MayReplace(chosen, path))
+    if (SelectSaveFile("*.mdf", path, [](const std::string& chosen) {
+            return WithExtension(chosen, ".mdf");
+        }) != 1)
         return 1;
     if (SaveDescription(layout, path) != 0)
         return -1;

@@ -25,16 +25,11 @@ int LoadDescription(BuildLayout& layout, const std::string& path);
 
 // The same with the file chosen through the installed FileChooser, starting in the output
 // directory (save) or the input directory (load), which then remember the chosen file's
-// directory. 0 done, 1 the user cancelled, -1 as above. Save uses the chooser's save dialog
-// and appends ".mdf" as WithExtension does (see MayReplace).
+// directory. 0 done, 1 the user cancelled, -1 as above. Save goes through SelectSaveFile:
+// ".mdf" appended as WithExtension does, and the user asked before an existing file is replaced.
 int SaveDescription(const BuildLayout& layout);
 int LoadDescription(BuildLayout& layout);
 
 // name with extension appended when name is longer than 4 characters and does not already
 // end in extension (compared exactly, case included).
 std::string WithExtension(const std::string& name, const std::string& extension);
-
-// The save chooser asked before giving back an existing file's name (chosen); when the
-// extension added to it names another existing file, the user is asked here. False when the
-// user keeps that file.
-bool MayReplace(const std::string& chosen, const std::string& named);

@@ -380,10 +380,12 @@ int ChooseMiningFileName(std::string& name) {
     std::string directory;
     GetDirectory(2, directory, 300);
     std::string path = directory.empty() ? "*.ydf" : directory + "/*.ydf";
-    if (SelectFile("*.ydf", path, SAVE_FILE_OPTION) != 1)
+    if (SelectSaveFile("*.ydf", path, [](const std::string& chosen) {
+            return WithExtension(chosen, ".ydf");
+        }) != 1)
         return 1;
-    name = WithExtension(path, ".ydf");
-    return MayReplace(path, name) ? 0 : 1;
+    name = path;
+    return 0;
 }
 
 bool StartImport(JobRunner& runner, ImportJob& job, const std::string& miningFileName,

@@ -83,9 +83,9 @@ class ImportJob {
     bool OpenPieces(RawChunks& chunks) const;
 };
 
-// Asks for the mining file's name through the installed FileChooser's save dialog, starting in
-// the output directory; ".ydf" is appended as WithExtension does (see MayReplace). 0 with name,
-// or 1 when cancelled.
+// Asks for the mining file's name through SelectSaveFile, starting in the output directory;
+// ".ydf" is appended as WithExtension does and replacing an existing file is asked. 0 with
+// name, or 1 when cancelled.
 int ChooseMiningFileName(std::string& name);
 
 // Starts job.ImportFile on runner's thread (the window's "Create Mining File"); a job that ends

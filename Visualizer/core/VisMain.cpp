@@ -15,6 +15,7 @@
 #include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
+#include "classlib/base/StoppableProgress.h"
 #include "classlib/base/UserMessages.h"
 #include "classlib/base/WebSite.h"
 #include "classlib/mining/BdfFile.h"
@@ -69,6 +70,7 @@ VisMain::VisMain(VisView& view, Launcher& launcher, CommandTarget* notify)
     : View_(view), Launcher_(launcher), Notify_(notify) {}
 
 VisMain::~VisMain() {
+    Stop_.RequestStop();
     Jobs_.Wait();
 }
 
@@ -264,7 +266,8 @@ void VisMain::SuggestSegmentCount() {
         return;
     const Layer* map = File_.Kohonen;
     const int cells = File_.Side * File_.Side;
-    Progress* progress = CurrentProgress();
+    Stop_.Begin(CurrentProgress());
+    Progress* progress = &Stop_;
     std::vector<SegmentationSweep::Row>* rows = &SweepRows_;
     const bool started = Jobs_.Start(
         [map, cells, progress, rows] {
@@ -295,6 +298,8 @@ void VisMain::SuggestionDone(long result) {
     Suggesting_ = false;
     std::vector<SegmentationSweep::Row> rows = std::move(SweepRows_);
     SweepRows_.clear();
+    if (CloseWhenStopped())
+        return;
     // Cancelled or refused: the dialog keeps what it shows.
     const int best = result == 0 ? SegmentationSweep::LowestDaviesBouldin(rows) : 0;
     if (best == 0)
@@ -311,8 +316,9 @@ void VisMain::StartSegmentation(long count) {
     }
     if (!FileShown_ || RefuseWhileSegmenting())
         return;
-    if (!SegmentationJob::Start(Jobs_, *File_.Clusters, File_.Kohonen, int(count),
-                                CurrentProgress(), Notify_)) {
+    Stop_.Begin(CurrentProgress());
+    if (!SegmentationJob::Start(Jobs_, *File_.Clusters, File_.Kohonen, int(count), &Stop_,
+                                Notify_)) {
         Messages().ShowMessage(BUSY, "Note");
         return;
     }
@@ -328,7 +334,8 @@ void VisMain::SegmentationDone(long result) {
         SegmentCount_ = File_.Clusters->GetSegmentCount();
         CreateClusterColors(std::max(SegmentCount_, 1));
     }
-    Redisplay();
+    if (!CloseWhenStopped())
+        Redisplay();
 }
 
 void VisMain::ManualSegment() {
@@ -363,9 +370,8 @@ void VisMain::Save(bool ask) {
     const std::string output = Directory(OUTPUT_DIRECTORY);
     if (ask) {
         path = (output.empty() ? std::string() : output + "/") + "*.bvf";
-        if (SelectFile("*.bvf", path, "") != 1)
+        if (SelectSaveFile("*.bvf", path, WithBvfExtension) != 1)
             return;
-        path = WithBvfExtension(path);
     }
     if (File_.Write(path) != 0) {
         Messages().ShowMessage("Unable to save file: " + path, "Note");
@@ -401,30 +407,45 @@ void VisMain::SaveSegment() {
     }
     if (RefuseWhileSegmenting())
         return;
+    // A located file becomes the mining file only once it proved to be the one: a wrong choice
+    // is never written into the visualization file and the next attempt may locate again.
+    std::string path = ResolveMiningFile();
+    std::string shown = File_.MiningFilePath;
     for (;;) {
-        const std::string path = ResolveMiningFile();
         BdfFile file(path);
         const int opened = file.Open();
+        std::string question;
         if (opened == 0) {
             const SegmentFile::Outcome pair = SegmentFile::CheckPair(file, File_);
             file.Close();
-            if (pair == SegmentFile::Outcome::Saved)
+            if (pair == SegmentFile::Outcome::Saved) {
+                if (path != ResolveMiningFile())  // located: kept for later saves
+                    File_.MiningFilePath = path;
                 View_.ShowSegmentOutDialog();
-            else
+                return;
+            }
+            if (pair != SegmentFile::Outcome::OtherMiningFile) {
+                // The right file, but its Cluster column does not belong to this map: locating
+                // another file cannot mend that.
                 RefusePair(pair);
-            return;
+                return;
+            }
+            question = "File: " + shown +
+                       " is not the Mining File that was used to create this visualization";
+        } else {
+            question =
+                (opened == -2 ? "Not a ydf file:\r " : "Error opening data file:\r ") + shown;
         }
-        const std::string question =
-            (opened == -2 ? "Not a ydf file:\r " : "Error opening data file:\r ") +
-            File_.MiningFilePath + ".\rWould you like to try locating it?";
+        question += ".\rWould you like to try locating it?";
         if (Messages().Ask(question, "Note", AskButtons::YesNoCancel) != Answer::Yes)
             return;
         const std::string input = Directory(INPUT_DIRECTORY);
-        std::string located =
-            (input.empty() ? std::string() : input + "/") + BaseFileName(File_.MiningFilePath);
-        if (SelectFile(BaseFileName(File_.MiningFilePath), located, "FILE_MUST_EXIST") != 1)
+        const std::string name = BaseFileName(File_.MiningFilePath);
+        std::string located = (input.empty() ? std::string() : input + "/") + name;
+        if (SelectFile(name, located, "FILE_MUST_EXIST") != 1)
             return;
-        File_.MiningFilePath = located;
+        path = located;
+        shown = located;
     }
 }
 
@@ -448,7 +469,7 @@ void VisMain::WriteSegment(long segment) {
         return;
     }
     std::string output = "*.*";
-    if (SelectFile("*.*", output, "") != 1) {
+    if (SelectSaveFile("*.*", output) != 1) {
         file.Close();
         return;
     }
@@ -510,7 +531,20 @@ void VisMain::Help() {
 }
 
 bool VisMain::MayClose() {
-    Jobs_.Wait();
+    if (!Segmenting())
+        return true;
+    // Waiting here would freeze every window until the job ends: the job is asked to stop
+    // and the window closes when its end comes back.
+    ClosePending_ = true;
+    Stop_.RequestStop();
+    return false;
+}
+
+bool VisMain::CloseWhenStopped() {
+    if (!ClosePending_)
+        return false;
+    ClosePending_ = false;
+    View_.CloseWindow();
     return true;
 }
 

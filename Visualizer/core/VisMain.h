@@ -6,6 +6,7 @@
 
 #include "classlib/base/JobRunner.h"
 #include "classlib/base/LaunchProtocol.h"
+#include "classlib/base/StoppableProgress.h"
 #include "classlib/visual/SegmentFile.h"
 #include "classlib/visual/SegmentationSweep.h"
 #include "classlib/visual/VisFile.h"
@@ -80,8 +81,10 @@ class VisMain {
     // "Save As..."'s rule: ".bvf" appended unless the name ends in it (case counts).
     static std::string WithBvfExtension(const std::string& name);
 
-    // Exit and the window's close: waits for a segmentation still running, then may close.
+    // Exit and the window's close: true when nothing runs. While a segmentation or the sweep
+    // runs: false, the job is asked to stop and its end closes the window (CloseWindow).
     bool MayClose();
+    bool ClosePending() const { return ClosePending_; }
     // After the window closed: starts the return program (this process is replaced). 0 without
     // one, -1 when the start failed.
     int Leave();
@@ -99,8 +102,11 @@ class VisMain {
     const std::string& MiningFile() const { return File_.MiningFilePath; }
     VisFile& File() { return File_; }
     VisStudy* Study() const { return Study_.get(); }
-    // Waits for a segmentation still running.
-    void WaitForSegmentation() { Jobs_.Wait(); }
+    // Stops a job still running and waits for its end (the window's destruction).
+    void StopJobs() {
+        Stop_.RequestStop();
+        Jobs_.Wait();
+    }
 
   private:
     bool ReadCommandLine(std::string_view commandLine);
@@ -109,6 +115,8 @@ class VisMain {
     void AutoSegment();
     void StartSegmentation(long count);
     void SegmentationDone(long result);
+    // A close waited for the job that just ended: the window is closed now (true).
+    bool CloseWhenStopped();
     void SuggestionDone(long result);
     void ManualSegment();
     void ToggleSorted();
@@ -131,11 +139,14 @@ class VisMain {
     bool Sorted_ = false;
     bool Segmenting_ = false;
     bool Suggesting_ = false;
+    bool ClosePending_ = false;
     int SegmentCount_ = 0;
     VisFile File_;
     std::unique_ptr<VisStudy> Study_;
     // The sweep's table, written by its job and read by its end once the job is joined.
     std::vector<SegmentationSweep::Row> SweepRows_;
+    // What the jobs report to: stops them when the window closes.
+    StoppableProgress Stop_;
     // Last member: destroyed first, so a segmentation still running finds the map whole.
     JobRunner Jobs_;
 };

@@ -30,13 +30,15 @@ int QtFileChooser::SelectFile(const std::string& pattern, std::string& path,
     }
     const bool wildcard = name.contains('*') || name.contains('?');
     const bool mustExist = option == "FILE_MUST_EXIST";
-    const bool save = option == SAVE_FILE_OPTION;
+    const bool save = option == SAVE_FILE;
 
     QFileDialog dialog(Owner_.data(), "Select File Name");
     dialog.setObjectName("SelectFileDialog");
-    // A save dialog asks before it gives back the name of an existing file.
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The caller asks before replacing, once its name rule has given the final name.
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (save)
         dialog.setDefaultSuffix(SuffixOf(pattern));
     if (!directory.isEmpty() && QFileInfo(directory).isDir())

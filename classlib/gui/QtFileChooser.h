@@ -9,8 +9,9 @@
 // directory and lists matching names, with "All files (*)" as the second filter; a text without
 // wildcards is offered as the name. SAVE_FILE_OPTION makes it a save dialog.
 // With "FILE_MUST_EXIST" only an existing file can be confirmed, otherwise an existing
-// directory is enough. A chosen path longer than SELECT_FILE_MAX_PATH is refused like a cancel,
-// so callers never receive a path they cannot store.
+// directory is enough; with SAVE_FILE it is a save dialog that leaves the question before
+// replacing to SelectSaveFile. A chosen path longer than SELECT_FILE_MAX_PATH is refused like a
+// cancel, so callers never receive a path they cannot store.
 class QtFileChooser : public FileChooser {
   public:
     explicit QtFileChooser(QWidget* owner = nullptr) : Owner_(owner) {}

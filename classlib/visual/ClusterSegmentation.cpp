@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "classlib/base/ByteReader.h"
+#include "classlib/base/ColorTables.h"
 #include "classlib/base/Fatal.h"
 #include "classlib/base/Routines.h"
 #include "classlib/base/UserMessages.h"
@@ -416,6 +417,9 @@ int ClusterSegmentation::KMeansProcessing(Layer* layer, int requested, Progress*
 }
 
 void ClusterSegmentation::ManualSegInit() {
+    // Inside and outside take the two colours of a two-segment table: the table of an earlier
+    // automatic run of many segments has near-equal neighbours.
+    CreateClusterColors(2);
     {
         std::lock_guard lock(StateMutex());
         ClusterModule& m = Module();

@@ -113,11 +113,14 @@ DispError::Grid DispError::ComputeGrid(const Layout& layout, double maximum, dou
     Grid g;
     g.Divisions = DivisionCount(layout.PlotHeight);
     g.DivisionHeight = layout.PlotHeight / g.Divisions;
-    const double range = maximum - minimum;
-    g.Step = LargeRange(range) / g.Divisions;
+    // Zero sits one division above the bottom, so the plot's top stands for (n - 1) of the n
+    // divisions of the scale: the scale is chosen to hold the largest error there.
+    const double largest = std::max(maximum - minimum, maximum);
+    const double needed = largest * g.Divisions / std::max(g.Divisions - 1, 1);
+    g.Step = LargeRange(needed) / g.Divisions;
     g.Format = "%4.1f";
     for (const ScaleRow& row : SCALE_TABLE) {
-        if (range <= row.UpTo) {
+        if (needed <= row.UpTo) {
             g.Step = row.Range / g.Divisions;
             g.Format = row.Format;
             break;

@@ -30,5 +30,9 @@ ErrorPlotPicture ErrorPlotPicture::Compute(const DispError& history, int clientW
     }
     p.Position = {l.PlotLeft, l.PlotBottom() + POSITION_BELOW, history.PositionText(),
                   TextAnchor::Left};
+    p.Titles.push_back(
+        {l.PlotLeft - LABEL_X_OFFSET, l.PlotTop - TITLE_ABOVE, ERROR_TITLE, TextAnchor::Left});
+    p.Titles.push_back(
+        {l.PlotLeft + l.PlotWidth, l.PlotBottom() + POSITION_BELOW, STEP_TITLE, TextAnchor::Right});
     return p;
 }

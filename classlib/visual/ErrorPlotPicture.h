@@ -13,6 +13,9 @@ struct ErrorPlotPicture {
     static constexpr int LABEL_Y_OFFSET = 7;   // and this far above their line
     static constexpr int POSITION_BELOW = 25;  // "Position:" under the plot
     static constexpr PlotColor GRID_COLOR{200, 100, 100};
+    static constexpr int TITLE_ABOVE = 20;  // the error axis's title above the top of the plot
+    static constexpr const char* ERROR_TITLE = "Error";
+    static constexpr const char* STEP_TITLE = "Training step";
 
     DispError::Layout Layout;
     DispError::Grid Grid;
@@ -22,6 +25,9 @@ struct ErrorPlotPicture {
     std::vector<int> PointsX;  // one point per pixel column, joined from the first
     std::vector<int> PointsY;
     PlotText Position;
+    // What the axes count: the errors above the labels, the steps right under the plot's end
+    // (the position line names the step at its left edge).
+    std::vector<PlotText> Titles;
 
     static ErrorPlotPicture Compute(const DispError& history, int clientWidth, int clientHeight);
 };

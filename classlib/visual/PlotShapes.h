@@ -41,6 +41,8 @@ struct PlotText {
     int X = 0, Y = 0;
     std::string Text;
     TextAnchor Anchor = TextAnchor::Left;
+    // The room the text has across (0: any); a wider text is drawn smaller to fit it.
+    int MaxWidth = 0;
 };
 
 // Window background and cell brush shared by the study's windows.

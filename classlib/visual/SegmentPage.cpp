@@ -25,13 +25,14 @@ void DrawNumeric(SegmentPage::Cell& cell, const VisStudy::VarStats& seg,
     cell.BaseBars = bars.Bars(cell.Rect, false);
 }
 
-void DrawCategorical(SegmentPage::Cell& cell, const VisStudy::VarStats& seg,
-                     const VisStudy::VarStats& base) {
+void DrawCategorical(SegmentPage::Cell& cell, const VisStudy& study, int segment, int v) {
+    const VisStudy::VarStats& seg = study.Segments[std::size_t(segment)].Stats[std::size_t(v)];
+    const VisStudy::VarStats& base = study.Segments[0].Stats[std::size_t(v)];
     PiePlot pie;
     const int n = static_cast<int>(base.CategoryNames.size());
-    pie.SetData(n, base.Groups[0].Counts, base.CategoryTotal);
+    pie.SetData(n, base.Groups[0].Counts, study.PieTotal(0, v));
     cell.BasePie = pie.Draw(cell.Rect, 1.0);
-    pie.SetData(n, seg.Groups[0].Counts, seg.CategoryTotal);
+    pie.SetData(n, seg.Groups[0].Counts, study.PieTotal(segment, v));
     cell.SegmentPie = pie.Draw(cell.Rect, 0.7);
     cell.Categorical = true;
 }
@@ -94,7 +95,7 @@ SegmentPage SegmentPage::Compute(VisStudy& study, int segment, int firstColumn, 
             VisStudy::VarStats& st = seg.Stats[std::size_t(v)];
             st.Cell = {cell.Rect.X, cell.Rect.Y, cell.Rect.Width, cell.Rect.Height};
             if (study.Variables[std::size_t(v)].Type == VS_TYPE_CHARACTER)
-                DrawCategorical(cell, st, base.Stats[std::size_t(v)]);
+                DrawCategorical(cell, study, segment, v);
             else
                 DrawNumeric(cell, st, base.Stats[std::size_t(v)]);
             const std::string name = study.Variables[std::size_t(v)].Name.value_or("");

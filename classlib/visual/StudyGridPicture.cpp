@@ -21,10 +21,14 @@ void AddRowLabels(StudyGridPicture& p, const VisStudy& study, int segment, int y
     const VisStudy::Segment& s = study.Segments[std::size_t(segment)];
     const int line = p.Layout.TextLineHeight;
     const std::int32_t count = s.SelectedTotals[0];
-    p.Texts.push_back({StudyLayout::ROW_LABEL_X, y, FormatText("ID# %d", s.Id)});
-    p.Texts.push_back({StudyLayout::ROW_LABEL_X, y + line, FormatText("%ld", long(count))});
-    p.Texts.push_back({StudyLayout::ROW_LABEL_X, y + 2 * line,
-                       SegmentPercentText(count, study.Segments[0].SelectedTotals[0])});
+    // The labels end before the first cell, which would cover what overhangs.
+    constexpr int room = StudyLayout::GRID_LEFT - StudyLayout::ROW_LABEL_X - 1;
+    const auto label = [&](int at, std::string text) {
+        p.Texts.push_back({StudyLayout::ROW_LABEL_X, at, std::move(text), TextAnchor::Left, room});
+    };
+    label(y, FormatText("ID# %d", s.Id));
+    label(y + line, FormatText("%ld", long(count)));
+    label(y + 2 * line, SegmentPercentText(count, study.Segments[0].SelectedTotals[0]));
 }
 
 void SetButtons(StudyGridPicture& p, const VisStudy& study) {

@@ -359,3 +359,11 @@ void DumpSegmentTotals(int count, const VisStudy& study) {
         }
     }
 }
+
+double VisStudy::PieTotal(int segment, int v) const {
+    if (segment < 0 || segment >= SegCount() || v < 0 || v >= VarCount())
+        return 0.0;
+    const Segment& s = Segments[static_cast<std::size_t>(segment)];
+    return std::max<double>(s.SelectedTotals[0],
+                            s.Stats[static_cast<std::size_t>(v)].CategoryTotal);
+}

@@ -94,6 +94,11 @@ class VisStudy {
     // categorical type.
     void CopyCategoryNames(const VisStudy& source);
 
+    // What a character variable's pie in a segment is scaled by: every record of the segment,
+    // so that records outside the named categories show as the rest ("Remainder"). The stored
+    // category total counts only the records of the named categories.
+    double PieTotal(int segment, int v) const;
+
     // The column-th variable (from 0) whose selected flag in segment 1 is set; -1 for none.
     int IndexToIndex(int column) const;
 

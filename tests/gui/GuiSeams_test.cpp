@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -74,10 +75,20 @@ TEST(CommandEvent, WorkerPostsReachTheWindowThreadInOrder) {
     EXPECT_EQ(receiver.Got[1], std::make_pair(1028, 7L));
 }
 
-TEST(CreateNamedFont, FaceAndPixelHeightPlainStyle) {
+// The height a layout gives is the text line's (ascent and descent): the largest pixel size
+// whose line fits it.
+TEST(CreateNamedFont, LineFitsTheHeightPlainStyle) {
+    for (const char* face : {"Arial", "Courier New", "MS Sans Serif"}) {
+        for (int height : {8, 11, 13, 14, 16, 20, 40}) {
+            const QFont font = CreateNamedFont(face, height);
+            EXPECT_LE(QFontMetrics(font).height(), height) << face << " " << height;
+            QFont larger = font;
+            larger.setPixelSize(font.pixelSize() + 1);
+            EXPECT_GT(QFontMetrics(larger).height(), height) << face << " " << height;
+        }
+    }
     QFont arial = CreateNamedFont("Arial", 16);
     EXPECT_EQ(QFontInfo(arial).family(), "Liberation Sans");
-    EXPECT_EQ(arial.pixelSize(), 16);
     EXPECT_EQ(arial.weight(), QFont::Normal);
     EXPECT_FALSE(arial.italic() || arial.underline() || arial.strikeOut());
     EXPECT_EQ(QFontInfo(CreateNamedFont("Courier New", 12)).family(), "Liberation Mono");
@@ -139,48 +150,25 @@ TEST(QtFileChooser, NewNameOnlyWithoutFileMustExist) {
     EXPECT_EQ(strict, dir.Path() + "/*.txt");
 }
 
-// Runs act on the first message box that opens (over a dialog already open).
-void WhenBoxOpens(std::function<void(QMessageBox*)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act]() {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(box);
-        }
-    });
-    timer->start(10);
-}
-
-TEST(QtFileChooser, SaveAsksBeforeReplacingAndAddsThePatternsExtension) {
+// A save dialog that accepts an existing name without its own question: SelectSaveFile asks
+// once the caller's name rule has given the final name.
+TEST(QtFileChooser, SaveDialogLeavesTheReplaceQuestionToTheCaller) {
     TempDir dir;
-    WriteFileText(dir.File("old.ydf"), "x");
+    WriteFileText(dir.File("old.bvf"), "x");
     QtFileChooser chooser;
-    for (const bool replace : {false, true}) {
-        SCOPED_TRACE(replace ? "Yes" : "No");
-        std::string path = dir.Path() + "/*.ydf";
-        QString question;
-        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-        WhenModalOpens([&](QWidget* modal) {
-            auto* d = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(d, nullptr);
-            mode = d->acceptMode();
-            WhenBoxOpens([&, d](QMessageBox* box) {
-                question = box->text();
-                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-                // Kept: the dialog stays open for another name; the user gives up.
-                if (!replace)
-                    QTimer::singleShot(0, d, [d] { d->reject(); });
-            });
-            // Typed without its extension: the dialog adds it and asks about that file.
-            d->selectFile("old");
-            static_cast<QDialog*>(d)->accept();
-        });
-        EXPECT_EQ(chooser.SelectFile("*.ydf", path, SAVE_FILE_OPTION), replace ? 1 : 0);
-        EXPECT_EQ(mode, QFileDialog::AcceptSave);
-        EXPECT_TRUE(question.contains("old.ydf already exists")) << question.toStdString();
-        EXPECT_EQ(path, replace ? dir.File("old.ydf") : dir.Path() + "/*.ydf");
-    }
+    QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
+    bool confirms = true;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* d = static_cast<QFileDialog*>(modal);
+        accept = d->acceptMode();
+        confirms = !d->testOption(QFileDialog::DontConfirmOverwrite);
+        AcceptFile(d, QString::fromStdString(dir.File("old.bvf")));
+    });
+    std::string path = dir.Path() + "/*.bvf";
+    EXPECT_EQ(chooser.SelectFile("*.bvf", path, SAVE_FILE), 1);
+    EXPECT_EQ(path, dir.File("old.bvf"));
+    EXPECT_EQ(accept, QFileDialog::AcceptSave);
+    EXPECT_FALSE(confirms);
 }
 
 TEST(QtUserMessages, OpensOverTheActiveWindowRatherThanTheOwner) {

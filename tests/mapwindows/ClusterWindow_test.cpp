@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <QAccessible>
+#include <QMenuBar>
 #include <QTest>
+#include <cstdlib>
 
 #include "classlib/base/ColorTables.h"
 #include "classlib/base/JobRunner.h"
+#include "classlib/gui/data/PictureSaver.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Neuron.h"
 #include "classlib/visual/SegmentationJob.h"
@@ -63,8 +66,32 @@ TEST(ClusterWindow, CreatedHiddenWithItsTitleAndSize) {
     ClusterWindow w(*file.Clusters);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.windowTitle(), "Display Clusters");
-    EXPECT_EQ(w.size(), QSize(320, 400));
+    // The map keeps its 320 x 400 below the menu bar.
+    EXPECT_EQ(w.size(), QSize(320, 400 + w.MenuBar()->sizeHint().height()));
     EXPECT_EQ(w.pos(), QPoint(250, 100));
+}
+
+// "Save Picture..." in the window's own "Window" menu, as the other map windows have it; the
+// map lies below the menu bar.
+TEST(ClusterWindow, SavePictureFromItsWindowMenu) {
+    Fixture f;
+    RecordingMessages messages;
+    ScriptedChooser chooser;
+    TempDir dir;
+    QAction* save = f.Window->MenuBar()->findChild<QAction*>("SavePicture");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), PictureSaver::ITEM);
+    ASSERT_EQ(f.Window->MenuBar()->actions().size(), 1);
+    EXPECT_EQ(f.Window->MenuBar()->actions()[0]->text(), PictureSaver::MENU);
+    const int bar = f.Window->MenuBar()->height();
+    EXPECT_GT(f.File.Clusters->GetCellRect(0).Top, bar);
+    chooser.Answers.push_back(dir.File("clusters.png"));
+    save->trigger();
+    const QImage saved(QString::fromStdString(dir.File("clusters.png")));
+    ASSERT_EQ(saved.size(), f.Window->size());
+    const QPoint corner = f.CellCorner(0);
+    EXPECT_EQ(saved.pixelColor(corner), f.Window->grab().toImage().pixelColor(corner));
+    EXPECT_TRUE(messages.Shown.empty());
 }
 
 // Clicks on the map make the region, the arrow keys grow and shrink it, and a save keeps the
@@ -74,6 +101,7 @@ TEST(ClusterWindow, ManualSegmentationByClicksIsSaved) {
     std::vector<int> expected;
     {
         Fixture f;
+        CreateClusterColors(40);  // the table an automatic run of 40 segments left
         f.File.Clusters->ManualSegInit();
         const int side = f.Side();
         const int clicked = 2 * side + 3;
@@ -109,6 +137,11 @@ TEST(ClusterWindow, ManualSegmentationByClicksIsSaved) {
         EXPECT_EQ(At(picture, in.x(), in.y()), MapColor(GetClusterColor(0)));
         EXPECT_EQ(At(picture, out.x(), out.y()), MapColor(GetClusterColor(1)));
         EXPECT_EQ(At(picture, centre.x(), centre.y()), ClusterWindow::MARKER_COLOR);
+        // Inside and outside are told apart at a glance.
+        const QColor a = At(picture, in.x(), in.y()), b = At(picture, out.x(), out.y());
+        EXPECT_GT(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                      std::abs(a.blue() - b.blue()),
+                  200);
 
         ASSERT_EQ(f.File.Write(dir.File("manual.bvf")), 0);
     }
@@ -188,12 +221,14 @@ TEST(ClusterWindow, CellsArePressableButtons) {
     f.File.Clusters->ManualSegInit();
     QAccessibleInterface* map = QAccessible::queryAccessibleInterface(f.Window.get());
     ASSERT_NE(map, nullptr);
-    ASSERT_EQ(map->childCount(), f.Side() * f.Side());
+    // The menu bar first, then the cells.
+    ASSERT_EQ(map->childCount(), 1 + f.Side() * f.Side());
+    EXPECT_EQ(map->child(0)->role(), QAccessible::MenuBar);
     const int cell = 3 * f.Side() + 1;
-    QAccessibleInterface* c = map->child(cell);
+    QAccessibleInterface* c = map->child(1 + cell);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->text(QAccessible::Name), QString("Cell %1 (row 3, column 1)").arg(cell));
-    EXPECT_EQ(map->indexOfChild(c), cell);
+    EXPECT_EQ(map->indexOfChild(c), 1 + cell);
     c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(f.File.Clusters->GetLastCenter(), cell);
     EXPECT_EQ(f.Gids(), f.Region(cell, 0.4));

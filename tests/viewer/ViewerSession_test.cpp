@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -14,12 +16,16 @@
 
 #include "Visualizer/NumberDialog.h"
 #include "Visualizer/VisWindow.h"
+#include "classlib/base/FileChooser.h"
 #include "classlib/base/Progress.h"
 #include "classlib/base/Registry.h"
 #include "classlib/base/Routines.h"
 #include "classlib/gui/CommandEvent.h"
 #include "classlib/gui/PictureButton.h"
 #include "classlib/gui/ProgressWindow.h"
+#include "classlib/gui/data/BoundaryWindow.h"
+#include "classlib/gui/data/ClusterWindow.h"
+#include "classlib/gui/data/ErrorPlotWindow.h"
 #include "classlib/gui/data/MapViewWindow.h"
 #include "classlib/gui/data/StudyWindow.h"
 #include "classlib/visual/SegmentationSweep.h"
@@ -332,14 +338,17 @@ TEST(ViewerSession, MiningFileIsLocatedAgainAndCheckedBeforeTheSegmentDialog) {
     EXPECT_TRUE(s.Window.SegmentOutDialog()->isVisible());
     s.Window.SegmentOutDialog()->hide();
 
-    // A mining file made for another map is refused by the identity check.
+    // A mining file made for another map is refused by the identity check, and the user is
+    // offered to locate another.
     s.Window.Core().File().TheProfile->SetProcessID(
         s.Window.Core().File().TheProfile->GetProcessID() + 1);
-    s.Messages.Shown.clear();
+    s.Messages.Asked.clear();
+    s.Messages.Answers = {Answer::No};
     s.Trigger(VisMain::CMD_SAVE_SEGMENT);
-    EXPECT_EQ(s.Messages.Shown,
+    EXPECT_EQ(s.Messages.Asked,
               Shown({{"File: " + elsewhere +
-                          " is not the Mining File that was used to create this visualization",
+                          " is not the Mining File that was used to create this visualization."
+                          "\rWould you like to try locating it?",
                       "Note"}}));
     EXPECT_FALSE(s.Window.SegmentOutDialog()->isVisible());
 
@@ -351,4 +360,119 @@ TEST(ViewerSession, MiningFileIsLocatedAgainAndCheckedBeforeTheSegmentDialog) {
     s.Trigger(VisMain::CMD_SAVE_AS);
     EXPECT_EQ(s.Messages.Shown, Shown({{"Unable to save file: " + nowhere, "Note"}}));
     EXPECT_EQ(ReadFileBytes(s.Bvf), saved);
+}
+
+// A wrong mining file located by mistake is refused and never kept: the next attempt offers to
+// locate again, and "Save" writes the path the file had.
+TEST(ViewerSession, AWrongMiningFileIsNeitherKeptNorSaved) {
+    Session s;
+    std::filesystem::remove(s.Box.Work().File("demo.ydf"));
+    s.Open();
+    const std::string recorded = s.Window.Core().MiningFile();
+    const std::string wrong = s.Box.Work().File("wrong.ydf");
+    std::filesystem::copy_file(KOLVANE_SOURCE_DIR "/data/demo.ydf", wrong);
+    auto& profile = *s.Window.Core().File().TheProfile;
+    const auto id = profile.GetProcessID();
+    profile.SetProcessID(id + 1);  // the copy is not this map's file now
+    s.Messages.Answers = {Answer::Yes, Answer::No};
+    s.Chooser.Answers = {wrong};
+    s.Trigger(VisMain::CMD_SAVE_SEGMENT);
+    ASSERT_EQ(s.Messages.Asked.size(), 2u);
+    EXPECT_EQ(s.Messages.Asked[1].first.rfind("File: " + wrong + " is not the Mining File", 0), 0u);
+    EXPECT_EQ(s.Window.Core().MiningFile(), recorded);
+    EXPECT_FALSE(s.Window.SegmentOutDialog()->isVisible());
+
+    s.Trigger(VisMain::CMD_SAVE);
+    VisFile saved;
+    ASSERT_EQ(saved.Read(s.Bvf), 0);
+    EXPECT_EQ(saved.MiningFilePath, recorded);
+
+    // The next attempt asks again; the right file is then kept.
+    profile.SetProcessID(id);
+    const std::string right = s.Box.Work().File("right.ydf");
+    std::filesystem::copy_file(KOLVANE_SOURCE_DIR "/data/demo.ydf", right);
+    s.Messages.Asked.clear();
+    s.Messages.Answers = {Answer::Yes};
+    s.Chooser.Answers = {right};
+    s.Trigger(VisMain::CMD_SAVE_SEGMENT);
+    ASSERT_EQ(s.Messages.Asked.size(), 1u);
+    EXPECT_EQ(s.Messages.Asked[0].first.rfind("Error opening data file:\r ", 0), 0u);
+    EXPECT_EQ(s.Window.Core().MiningFile(), right);
+    EXPECT_TRUE(s.Window.SegmentOutDialog()->isVisible());
+}
+
+// "Save As..." onto an existing file asks first; declined and cancelled, the file stays.
+TEST(ViewerSession, SaveAsAsksBeforeReplacing) {
+    Session s;
+    s.Open();
+    const std::string other = s.Box.Work().File("other.bvf");
+    WriteFileText(other, "not to be lost");
+    s.Chooser.Answers = {s.Box.Work().File("other"), ""};
+    s.Messages.Answers = {Answer::No};
+    s.Trigger(VisMain::CMD_SAVE_AS);
+    EXPECT_EQ(s.Messages.Asked, Shown({{other + REPLACE_QUESTION, REPLACE_CAPTION}}));
+    EXPECT_EQ(ReadFileText(other), "not to be lost");
+    ASSERT_EQ(s.Chooser.Calls.size(), 2u);
+    EXPECT_EQ(s.Chooser.Calls[0].Option, SAVE_FILE);
+}
+
+// Closing while the suggestion's sweep runs stops it instead of waiting for it: the sweep is
+// held at its first report, so a close that waited would never return.
+TEST(ViewerSession, ClosingWhileASweepRunsStopsItAndClosesWhenItEnds) {
+    Session s;
+    s.Open();
+    s.Trigger(VisMain::CMD_AUTO_SEGMENT);
+    s.SuggestButton()->click();
+    s.Gate.Entered.get_future().wait();
+    EXPECT_FALSE(s.Window.close());
+    EXPECT_TRUE(s.Window.Core().ClosePending());
+    EXPECT_TRUE(s.Window.isVisible());
+    s.Gate.Release.set_value();
+    QTRY_VERIFY(!s.Window.isVisible());
+    EXPECT_FALSE(s.Window.Core().Segmenting());
+    EXPECT_FALSE(s.Window.Core().ClosePending());
+}
+
+// The map windows open beside the main window, not under it; the "Window" menu brings each
+// forward and opens "Display Clusters" again after it was closed.
+TEST(ViewerSession, MapWindowsOpenBesideTheMainWindowAndTheWindowMenuReachesThem) {
+    Session s;
+    // The offscreen screen is 800 wide: a smaller main window leaves room beside it.
+    s.Window.move(0, 0);
+    s.Window.resize(300, 300);
+    s.Open();
+    VisWindow& w = s.Window;
+    MapViewWindow* map = w.MapView();
+    ASSERT_TRUE(map->isVisible());
+    EXPECT_FALSE(map->frameGeometry().intersects(w.frameGeometry()));
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(map->frameGeometry()));
+    // The boundary map follows the mouse from the start.
+    ASSERT_NE(map->Boundary(), nullptr);
+    EXPECT_TRUE(map->Boundary()->Tracking());
+
+    const auto item = [&](const QString& caption) -> QAction* {
+        w.FillWindowMenu();
+        for (QAction* action : w.WindowMenu()->actions()) {
+            if (action->text() == caption)
+                return action;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(item("Display Clusters"), nullptr);
+    item("Display Clusters")->trigger();
+    ASSERT_TRUE(w.Clusters()->isVisible());
+    w.Clusters()->close();
+    ASSERT_FALSE(w.Clusters()->isVisible());
+    item("Display Clusters")->trigger();
+    EXPECT_TRUE(w.Clusters()->isVisible());
+
+    map->close();
+    item("Selection Counts")->trigger();
+    EXPECT_TRUE(map->isVisible());
+    s.Trigger(VisMain::CMD_ERROR_PLOT);
+    QAction* plot = item(w.ErrorPlot()->windowTitle());
+    ASSERT_NE(plot, nullptr);  // every other open window is listed by its title
+    w.ErrorPlot()->hide();
+    plot->trigger();
+    EXPECT_TRUE(w.ErrorPlot()->isVisible());
 }

@@ -12,6 +12,11 @@
 
 namespace {
 
+// The error the plot's top edge stands for (zero sits one division above the bottom).
+double TopValue(const DispError::Layout& l, const DispError::Grid& g) {
+    return g.Span * (l.PlotHeight - g.DivisionHeight) / l.PlotHeight;
+}
+
 // The error-history block: length 14, "**ErrorFile**" and its zero byte, P, steps, P values.
 std::string ErrorBlock(std::int32_t steps, const std::vector<double>& values) {
     ByteWriter w;
@@ -125,27 +130,33 @@ TEST(DispError, DivisionsAndScales) {
         double Step;
         const char* Format;
     };
+    // The top line stands for 4 of the 5 divisions: the scale holds the range there.
     const Scale scales[] = {
-        {0.001, 0.001 / 5, "%4.4f"},
-        {0.0011, 0.01 / 5, "%4.3f"},
+        {0.0008, 0.001 / 5, "%4.4f"},
+        {0.00081, 0.01 / 5, "%4.3f"},
         {0.05, 0.1 / 5, "%4.2f"},
-        {0.2, 0.2 / 5, "%4.2f"},
+        {0.15, 0.2 / 5, "%4.2f"},
         {1.0, 1.5 / 5, "%4.2f"},
-        {12.0, 12.0 / 5, "%4.2f"},
-        // Above 12 the span follows the range instead of stopping at 1.0.
-        {12.5, 25.0 / 5, "%4.1f"},
-        {25.0, 25.0 / 5, "%4.1f"},
-        {25.5, 50.0 / 5, "%4.1f"},
-        {99.0, 100.0 / 5, "%4.1f"},
-        {101.0, 250.0 / 5, "%4.1f"},
-        {999.0, 1000.0 / 5, "%4.1f"},
-        {1001.0, 2500.0 / 5, "%4.1f"},
+        {9.5, 12.0 / 5, "%4.2f"},
+        // Above the table the span follows the range instead of stopping at 1.0.
+        {9.7, 25.0 / 5, "%4.1f"},
+        {20.0, 25.0 / 5, "%4.1f"},
+        {20.5, 50.0 / 5, "%4.1f"},
+        {48.0, 100.0 / 5, "%4.1f"},
+        {80.0, 100.0 / 5, "%4.1f"},
+        {81.0, 250.0 / 5, "%4.1f"},
+        {800.0, 1000.0 / 5, "%4.1f"},
+        {801.0, 2500.0 / 5, "%4.1f"},
     };
     for (const Scale& s : scales) {
         const DispError::Grid g = DispError::ComputeGrid(l, s.Range, 0.0);
         EXPECT_EQ(g.Step, s.Step) << s.Range;
         EXPECT_STREQ(g.Format, s.Format) << s.Range;
+        EXPECT_LE(s.Range, TopValue(l, g) + 1e-9) << s.Range;
     }
+    // Errors from 40 to 48: the plot is drawn from zero, so it holds 48, not the range 8.
+    const DispError::Grid high = DispError::ComputeGrid(l, 48.0, 40.0);
+    EXPECT_LE(48.0, TopValue(l, high));
 }
 
 TEST(DispError, LayoutGridAndValueRows) {

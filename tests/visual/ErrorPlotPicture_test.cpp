@@ -35,6 +35,14 @@ TEST(ErrorPlotPicture, GridLabelsAndVerticalLines) {
     EXPECT_EQ(p.GridLines.back().Y2, 245);
     EXPECT_EQ(p.Position.Text, "Position: 0");
     EXPECT_EQ(p.Position.Y, 270);
+    // The axes say what they count: "Error" above the labels, the steps at the plot's end.
+    ASSERT_EQ(p.Titles.size(), 2u);
+    EXPECT_EQ(p.Titles[0].Text, "Error");
+    EXPECT_EQ(p.Titles[0].X, 67 - 55);
+    EXPECT_EQ(p.Titles[0].Y, 25 - 20);
+    EXPECT_EQ(p.Titles[1].Text, "Training step");
+    EXPECT_EQ(p.Titles[1].X, 712);
+    EXPECT_EQ(p.Titles[1].Anchor, TextAnchor::Right);
 }
 
 TEST(ErrorPlotPicture, ShortHistoryStopsAtItsLastValue) {
@@ -59,13 +67,13 @@ TEST(ErrorPlotPicture, ScrolledToTheEndShowsTheLastValueRightmost) {
 }
 
 TEST(ErrorPlotPicture, LargeAndNegativeValuesStayInsideThePlot) {
-    // Range 43: span 50 with steps of 10, so 38 is drawn inside the plot, not on its top edge;
-    // -5 lies under the zero line.
+    // Range 43: the top line stands for 4 of the 5 divisions, so the span is 100 with steps of
+    // 20 and 38 lies under the top label "60.0", not on the edge; -5 lies under the zero line.
     const ErrorPlotPicture p = ErrorPlotPicture::Compute(History({38.0, -5.0}, 1), 750, 300);
-    EXPECT_EQ(p.Grid.Step, 10.0);
-    EXPECT_EQ(p.Labels.back().Text, "30.0");
-    EXPECT_EQ(p.PointsY[0], 201 - 167);
-    EXPECT_EQ(p.PointsY[1], 201 + 22);
+    EXPECT_EQ(p.Grid.Step, 20.0);
+    EXPECT_EQ(p.Labels.back().Text, "60.0");
+    EXPECT_EQ(p.PointsY[0], 201 - 83);
+    EXPECT_EQ(p.PointsY[1], 201 + 11);
     // Far below zero: on the bottom edge.
     EXPECT_EQ(ErrorPlotPicture::Compute(History({10.0, -60.0}, 1), 750, 300).PointsY[1], 245);
     // A plot with no room for a division draws no line.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "classlib/visual/PiePlot.h"
 #include "classlib/visual/VisStudy.h"
 #include "tests/visual/StudyFixtures.h"
 
@@ -63,3 +64,28 @@ TEST(SegmentPage, PagingOneColumnAtATime) {
 }
 
 }  // namespace
+
+// A character variable with more categories than the ten named ones: the records outside them
+// are the rest of both pies ("Remainder" in the legend), not dropped from the total.
+TEST(SegmentPage, CategoriesBeyondTheNamedOnesAreTheRemainder) {
+    auto st = MakeStudy({100, 80}, 1, "C");  // the named categories count 55 in each segment
+    EXPECT_EQ(st->PieTotal(0, 0), 100.0);
+    EXPECT_EQ(st->PieTotal(1, 0), 80.0);
+    const SegmentPage p = SegmentPage::Compute(*st, 1, 0, 500, 300);
+    ASSERT_EQ(p.Cells.size(), 1u);
+    EXPECT_TRUE(p.Cells[0].BasePie.HasRest);
+    EXPECT_TRUE(p.Cells[0].SegmentPie.HasRest);
+
+    PiePlot pie;
+    pie.SetData(2, st->Segments[1].Stats[0].Groups[0].Counts, st->PieTotal(1, 0));
+    pie.Draw({0, 0, 90, 76}, 0.7);
+    const PiePlot::Legend legend = pie.DrawLegend(14);
+    EXPECT_TRUE(legend.HasRemainder);
+    bool remainder = false;
+    for (const PlotText& t : legend.Texts)
+        remainder = remainder || t.Text.find("(Remainder)") != std::string::npos;
+    EXPECT_TRUE(remainder);
+    // Every record a named category holds: no remainder.
+    st->Segments[1].SelectedTotals[0] = 55;
+    EXPECT_EQ(st->PieTotal(1, 0), 55.0);
+}

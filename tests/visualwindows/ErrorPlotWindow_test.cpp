@@ -91,9 +91,10 @@ TEST(ErrorPlotWindow, ShortHistoryHasNoScrollRange) {
     w.Show(1);
     EXPECT_EQ(w.ScrollBar()->maximum(), 0);
     const QImage image = w.grab().toImage();
-    // Range 0.2: step 0.04, span 0.2; the line ends at the second column.
-    EXPECT_EQ(image.pixelColor(68, 201 - 110), Qt::black);
-    EXPECT_EQ(image.pixelColor(70, 201 - 110), Qt::white);
+    // Range 0.2: the top line stands for 4 of the 5 divisions, so step 0.1 and span 0.5; the
+    // line ends at the second column, 0.1 at 201 - 44, drawn over the grid line there.
+    EXPECT_EQ(image.pixelColor(68, 201 - 44), Qt::black);
+    EXPECT_EQ(image.pixelColor(70, 201 - 44), Rgb(200, 100, 100));
 }
 
 TEST(ErrorPlotWindow, DemoFileAndSavePicture) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QImage>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -71,6 +72,10 @@ TEST(SavePicture, EveryWindowSavesItselfAsPng) {
         EXPECT_EQ(big.size(), own * 2);
         EXPECT_EQ(big.pixelColor(big.width() - 2, big.height() - 2), QColor(190, 190, 190));
         EXPECT_EQ(w.size(), own);
+        // Still on the screen: a shown window is not taken from the window system for it.
+        ASSERT_NE(w.windowHandle(), nullptr);
+        EXPECT_TRUE(w.windowHandle()->isVisible());
+        EXPECT_TRUE(w.isVisible());
     }
     EXPECT_TRUE(messages.Shown.empty());
 

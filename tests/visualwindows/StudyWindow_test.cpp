@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <QAccessible>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 
+#include "classlib/gui/data/PlotPainter.h"
 #include "classlib/gui/data/SegmentWindow.h"
 #include "classlib/visual/PlotShapes.h"
+#include "classlib/visual/StudyLayout.h"
 #include "tests/support/TestSupport.h"
 #include "tests/visual/StudyFixtures.h"
 #include "tests/visualwindows/DemoFile.h"
@@ -204,4 +208,33 @@ TEST(StudyWindow, TenStudyWindowsAtMost) {
     windows.clear();
     const std::unique_ptr<StudyWindow> again(StudyWindow::PlotAll(study.get(), 1));
     EXPECT_NE(again, nullptr);
+}
+
+// Three-digit segment numbers, seven-digit counts and 100.0% end before the first cell, which
+// would cover what overhangs: the column left of the cells keeps the background.
+TEST(StudyWindow, RowLabelsFitBeforeTheFirstCell) {
+    Sandbox box;
+    auto study = MakeStudy({9876543, 9876543, 1234567}, 3);
+    study->Segments[1].Id = 123;
+    study->Segments[2].Id = 456;
+    const auto owned = TopLevel(study.get());
+    ASSERT_NE(owned, nullptr);
+    StudyWindow& w = *owned;
+    w.show();
+    const QImage image = w.grab().toImage();
+    constexpr int room = StudyLayout::GRID_LEFT - StudyLayout::ROW_LABEL_X - 1;
+    for (const char* text : {"ID# 123", "9876543", "100.0%", "1234567", " 12.5%"}) {
+        const QFont fitted = PlotPainter::FitToWidth(w.font(), text, room);
+        EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(text), room) << text;
+        EXPECT_GE(QFontInfo(fitted).pixelSize(), PlotPainter::MIN_PIXELS + 1) << text;
+    }
+    const int top = StudyLayout::TOP_MARGIN + StudyLayout::FIRST_ROW_OFFSET;
+    int ink = 0;
+    for (int y = top; y < top + 2 * StudyLayout::CELL_HEIGHT; ++y) {
+        EXPECT_EQ(image.pixelColor(StudyLayout::GRID_LEFT - 1, y), Rgb(190, 190, 190)) << y;
+        for (int x = StudyLayout::ROW_LABEL_X; x < StudyLayout::GRID_LEFT - 1; ++x)
+            ink += image.pixelColor(x, y) != Rgb(190, 190, 190);
+    }
+    EXPECT_GT(ink, 100);  // the labels are there
+    KeepPicture(image, "results-grid-wide-labels");
 }

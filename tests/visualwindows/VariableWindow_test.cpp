@@ -87,6 +87,7 @@ TEST(VariableWindow, CategoricalPiesRestSliceAndRemainderRow) {
     VisStudy::VarStats& seg = study->Segments[1].Stats[1];
     seg.Groups[0].Counts = {10, 10};
     seg.CategoryTotal = 20;
+    study->Segments[1].SelectedTotals[0] = 20;  // every record of the segment is named
     VariableWindow w(study.get(), 1, 1, nullptr);
     w.DoCreateWindow("Segment: 1   ");
     EXPECT_EQ(w.size(), QSize(600, 380));

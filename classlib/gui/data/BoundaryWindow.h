@@ -22,6 +22,7 @@ class BoundaryWindow : public QMainWindow {
     BoundaryWindow(int side, const Layer* layer, QWidget* owner = nullptr);
 
     void SetTracking(int flag) { Tracking_ = flag == 1; }
+    bool Tracking() const { return Tracking_; }
     // Raises the walls around cell for the distances to their neighbours, at the scale.
     void ShowBoundary(int cell);
     void Show(int flag) { setVisible(flag == 1); }

@@ -1,11 +1,13 @@
 #include "classlib/gui/data/ClusterWindow.h"
 
+#include <QMenuBar>
 #include <QPainter>
 #include <QThread>
 #include <mutex>
 #include <vector>
 
 #include "classlib/gui/data/MapColor.h"
+#include "classlib/gui/data/PictureSaver.h"
 #include "classlib/kohonen/Layer.h"
 #include "classlib/visual/DispClusters.h"
 
@@ -35,8 +37,12 @@ ClusterWindow::ClusterWindow(DispClusters& clusters, QWidget* owner)
             },
     });
     CanvasWidget::SetBackground(*this, QColor(192, 192, 192));
+    // The picture users most want to keep is saved like the other map windows'; the map keeps
+    // its area below the bar.
+    MenuBar_ = new QMenuBar(this);
+    PictureSaver::AddMenu(*MenuBar_, *this);
     move(250, 100);
-    resize(DispClusters::WINDOW_WIDTH, DispClusters::WINDOW_HEIGHT);
+    resize(DispClusters::WINDOW_WIDTH, DispClusters::WINDOW_HEIGHT + MenuBar_->sizeHint().height());
     UpdateLayout();
     Clusters_.SetView(this);
 }
@@ -83,7 +89,10 @@ void ClusterWindow::PaintCell(int cell, int slot) {
 }
 
 void ClusterWindow::UpdateLayout() {
-    Clusters_.SetClientArea(0, 0, width(), height());
+    const int bar = MenuBar_ ? MenuBar_->sizeHint().height() : 0;
+    if (MenuBar_)
+        MenuBar_->setGeometry(0, 0, width(), bar);
+    Clusters_.SetClientArea(0, bar, width(), height() - bar);
 }
 
 void ClusterWindow::Paint(QPainter& painter) {

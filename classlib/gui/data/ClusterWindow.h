@@ -5,6 +5,7 @@
 #include "classlib/visual/ClusterView.h"
 
 class DispClusters;
+class QMenuBar;
 
 // The "Display Clusters" window: the map's cells in their segments' colours, the segment
 // centres as magenta squares, and in manual mode the clicks and arrow keys that grow the
@@ -14,9 +15,11 @@ class ClusterWindow : public CanvasWidget, public ClusterView {
   public:
     static constexpr QColor MARKER_COLOR = QColor(255, 0, 255);
 
-    // Hidden at (250, 100), 320 x 400; becomes clusters' view until destroyed.
+    // Hidden at (250, 100), a map area of 320 x 400 under a menu bar ("Window" with "Save
+    // Picture..."); becomes clusters' view until destroyed.
     explicit ClusterWindow(DispClusters& clusters, QWidget* owner = nullptr);
     ~ClusterWindow() override;
+    QMenuBar* MenuBar() const { return MenuBar_; }
 
     // ClusterView; safe from any thread: they run on the window's thread.
     void Show(int flag) override;
@@ -34,6 +37,7 @@ class ClusterWindow : public CanvasWidget, public ClusterView {
     void UpdateLayout();
 
     DispClusters& Clusters_;
+    QMenuBar* MenuBar_ = nullptr;
     // Cells drawn with another slot since the last full repaint (the selected cell).
     std::map<int, int> CellSlots_;
 };

@@ -92,4 +92,5 @@ void ErrorPlotWindow::paintEvent(QPaintEvent*) {
                    picture.PointsY[i]);
     }
     PlotPainter::Text(p, picture.Position);
+    PlotPainter::Texts(p, picture.Titles);
 }

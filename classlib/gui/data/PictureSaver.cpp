@@ -8,7 +8,11 @@
 #include "classlib/gui/data/SavePictureAction.h"
 
 void PictureSaver::AddMenu(QMainWindow& window) {
-    QMenu* menu = window.menuBar()->addMenu(MENU);
+    AddMenu(*window.menuBar(), window);
+}
+
+void PictureSaver::AddMenu(QMenuBar& bar, QWidget& window) {
+    QMenu* menu = bar.addMenu(MENU);
     QAction* save = menu->addAction(ITEM);
     save->setObjectName("SavePicture");
     QObject::connect(save, &QAction::triggered, &window, [&window] { Save(window); });

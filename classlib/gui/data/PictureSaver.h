@@ -1,6 +1,7 @@
 #pragma once
 
 class QMainWindow;
+class QMenuBar;
 class QWidget;
 
 // "Save Picture..." in a map window's "Window" menu: the window as PNG or SVG, at its size or
@@ -12,6 +13,8 @@ class PictureSaver {
 
     // Adds the menu to the window's menu bar.
     static void AddMenu(QMainWindow& window);
+    // The same menu on a menu bar of a window that is not a main window.
+    static void AddMenu(QMenuBar& bar, QWidget& window);
     // Asks for a file and a size, starting in the current directory, and saves the picture.
     // 0 saved; 1 cancelled; -1 not written (the user is told "Unable to save the picture %s").
     static int Save(QWidget& window);

@@ -1,5 +1,7 @@
 #include "classlib/gui/data/PlotPainter.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -30,7 +32,25 @@ void PlotPainter::Frame(QPainter& p, const PlotRect& r) {
     p.restore();
 }
 
+QFont PlotPainter::FitToWidth(const QFont& font, const QString& text, int width) {
+    QFont fitted = font;
+    int pixels = QFontInfo(font).pixelSize();
+    while (pixels > MIN_PIXELS && QFontMetrics(fitted).horizontalAdvance(text) > width)
+        fitted.setPixelSize(--pixels);
+    return fitted;
+}
+
 void PlotPainter::Text(QPainter& p, const PlotText& text) {
+    const QString shown = QString::fromStdString(text.Text);
+    if (text.MaxWidth > 0 && p.fontMetrics().horizontalAdvance(shown) > text.MaxWidth) {
+        p.save();
+        p.setFont(FitToWidth(p.font(), shown, text.MaxWidth));
+        PlotText fitted = text;
+        fitted.MaxWidth = 0;
+        Text(p, fitted);
+        p.restore();
+        return;
+    }
     const int height = p.fontMetrics().height();
     QRect room;
     int align = Qt::AlignTop;
@@ -48,7 +68,7 @@ void PlotPainter::Text(QPainter& p, const PlotText& text) {
             align |= Qt::AlignRight;
             break;
     }
-    p.drawText(room, align, QString::fromStdString(text.Text));
+    p.drawText(room, align, shown);
 }
 
 void PlotPainter::Texts(QPainter& p, const std::vector<PlotText>& texts) {

@@ -35,9 +35,8 @@ bool SavePictureAction::ChooseAndSave(QWidget* window) {
 int SavePictureAction::ChooseAndSave(QWidget& window, const std::string& directory,
                                      const Failure& failure) {
     std::string path = directory.empty() ? PATTERN : directory + "/" + PATTERN;
-    if (SelectFile(PATTERN, path, "") != 1)
+    if (SelectSaveFile(PATTERN, path, WindowPicture::WithExtension) != 1)
         return 1;
-    path = WindowPicture::WithExtension(path);
     QSize size = window.size();
     if (!PictureSizes().ChooseSize(&window, size))
         return 1;

@@ -126,9 +126,9 @@ void VariableWindow::PaintCategorical(QPainter& p) {
     const VisStudy::VarStats& base = Study_->Segments[0].Stats[std::size_t(Variable_)];
     const int n = static_cast<int>(base.CategoryNames.size());
     PiePlot pie;
-    pie.SetData(n, base.Groups[0].Counts, base.CategoryTotal);
+    pie.SetData(n, base.Groups[0].Counts, Study_->PieTotal(0, Variable_));
     PlotPainter::Pie(p, pie.Draw(PIE_AREA, 1.0));
-    pie.SetData(n, seg.Groups[0].Counts, seg.CategoryTotal);
+    pie.SetData(n, seg.Groups[0].Counts, Study_->PieTotal(Segment_, Variable_));
     PlotPainter::Pie(p, pie.Draw(PIE_AREA, 0.7));
     for (int i = 0; i < n; ++i)
         pie.SetName(i, base.CategoryNames[std::size_t(i)]);

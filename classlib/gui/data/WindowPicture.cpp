@@ -22,10 +22,13 @@ bool EndsWith(const std::string& path, const char* extension) {
 }
 
 // Runs paint with the window at size (as far as its size limits allow; paint gets the size it
-// really has), then restores its size. Meanwhile the window system is not told (no flicker, no
-// window manager answering late with the larger size): the widgets alone are laid out at the
-// picture's size. Updates stay on, as render() skips children whose updates are off; the
-// repaints the resizes ask for run later, at the window's own size.
+// really has), then restores its size. A window not on the screen is kept from the window
+// system meanwhile (the widgets alone are laid out at the picture's size). A window on the
+// screen is resized as it is: hiding it from the window system takes its platform window
+// down, and nothing brings that back, so the window would be gone for good; the window
+// system's answers to both resizes come in order and end at its own size. Updates stay on, as
+// render() skips children whose updates are off; the repaints the resizes ask for run later,
+// at the window's own size.
 template <class Paint>
 void AtSize(QWidget& window, QSize size, Paint paint) {
     const QSize own = window.size();
@@ -34,13 +37,16 @@ void AtSize(QWidget& window, QSize size, Paint paint) {
         return;
     }
     const bool hidden = window.testAttribute(Qt::WA_DontShowOnScreen);
-    window.setAttribute(Qt::WA_DontShowOnScreen, true);
+    const bool keepFromScreen = !window.isVisible() && !hidden;
+    if (keepFromScreen)
+        window.setAttribute(Qt::WA_DontShowOnScreen, true);
     window.setProperty(RENDERING, true);
     window.resize(size);
     paint(window.size());
     window.resize(own);
     window.setProperty(RENDERING, QVariant());
-    window.setAttribute(Qt::WA_DontShowOnScreen, hidden);
+    if (keepFromScreen)
+        window.setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
 }  // namespace

@@ -96,6 +96,28 @@ TEST(TrainerMain, TrainingWritesWhatTheBatchToolWritesByteForByte) {
     EXPECT_TRUE(s.Messages.Shown.empty());
 }
 
+// Every method the list offers trains through the window as the batch tool trains with the
+// settings that entry sets.
+TEST(TrainerMain, EveryMethodWritesWhatTheBatchToolWrites) {
+    for (std::size_t m = 0; m < TrainingMethod::All().size(); ++m) {
+        SCOPED_TRACE(TrainingMethod::All()[m].Caption);
+        Session s;
+        const std::string ydf = s.Box.Work().File("survey.ydf");
+        ASSERT_TRUE(s.Write(ydf, 1000));
+        MapTrainer::Settings settings = SmallMap(s.Box.Work().File("survey.bvf"));
+        TrainingMethod::All()[m].Apply(settings);
+        const Reference ref(ydf, settings);
+        ASSERT_FALSE(ref.Bvf.empty());
+
+        ASSERT_EQ(s.Main.OpenFile(ydf), 0);
+        UseSettings(s.Main, settings);
+        s.Main.SetMethod(static_cast<int>(m));
+        EXPECT_EQ(s.TrainAndWait(), TrainerMain::COMMAND_TRAIN_DONE);
+        EXPECT_EQ(ReadFileBytes(settings.VisFile), ref.Bvf);
+        EXPECT_EQ(ReadFileBytes(ydf), ref.Ydf);
+    }
+}
+
 // The trainer's step counts are the only places a cancel is seen (every 1000 steps): 950 kept
 // records and 5 epochs give four, at the 3rd, 6th, 9th and 12th text the progress gets. From
 // the record assignment on a cancel is no longer passed on, so the file is never half written.
