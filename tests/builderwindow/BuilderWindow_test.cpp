@@ -524,14 +524,14 @@ TEST(BuilderWindow, AFileWhoseSampleFailsClearsThePreviousFilesBoxes) {
     f.SetName("Id");
     f.Click(ID_NEXT);
     ASSERT_FALSE(f.Text(ID_NAME).isEmpty());
-    const std::string shortFile = f.Box.Work().File("short.dat");
-    WriteFileText(shortFile, "1 a\n2 b\n3 c\n");
-    f.Chooser.Answers.push_back(shortFile);
+    const std::string emptyFile = f.Box.Work().File("empty.dat");
+    WriteFileText(emptyFile, "");
+    f.Chooser.Answers.push_back(emptyFile);
     f.Command(COMMAND_OPEN_INPUT);
-    EXPECT_EQ(f.LastMessage(), "File must contain at least 11 lines.");
+    EXPECT_EQ(f.LastMessage(), "The file holds no data line.");
     for (int id : {ID_START_COL, ID_END_COL, ID_NAME, ID_FIELD, ID_DESCRIPTION})
         EXPECT_TRUE(f.Text(id).isEmpty()) << id << " " << f.Text(id).toStdString();
-    EXPECT_EQ(f.Text(ID_FILE).toStdString(), shortFile);
+    EXPECT_EQ(f.Text(ID_FILE).toStdString(), emptyFile);
 }
 
 TEST(BuilderWindow, KeysOpenSaveLeaveAndHelp) {
