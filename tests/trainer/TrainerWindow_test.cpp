@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -18,6 +17,7 @@
 #include "classlib/gui/PictureButton.h"
 #include "classlib/gui/data/ErrorPlotWindow.h"
 #include "classlib/mining/MiningFile.h"
+#include "tests/support/ScreenshotRun.h"
 #include "tests/trainer/core/TrainerFixture.h"
 
 namespace {
@@ -230,17 +230,9 @@ TEST(TrainerWindow, TheProgramSavesItsPicture) {
     TempDir home, config;
     ASSERT_TRUE(WriteTrainingFile(home.File("survey.ydf"), 200));
     const QString png = QString::fromStdString(home.File("trainer.png"));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KOLVANE_SCREENSHOT", png);
-    env.insert("HOME", QString::fromStdString(home.Path()));
-    env.insert("KOLVANE_CONFIG_DIR", QString::fromStdString(config.Path()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QString::fromStdString(home.Path()));
-    p.start(KOLVANE_BINARY_DIR "/bin/KvTrainer", {QString::fromStdString(home.File("survey.ydf"))});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(RunForScreenshot(KOLVANE_BINARY_DIR "/bin/KvTrainer", png, home, config,
+                               {QString::fromStdString(home.File("survey.ydf"))}),
+              0);
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), TrainerWindow::WIDTH);
