@@ -32,8 +32,9 @@ WindowPlacement::Rect WindowPlacement::Place(const Rect& screen, const std::vect
     }
     if (best)
         return *best;
+    // From the right: the main window's labels and first columns, on its left, stay in view.
     const int step = CASCADE_STEP * int(open.size());
-    const int x = std::max(screen.X, std::min(screen.X + step, screen.Right() - width));
+    const int x = std::max(screen.X, screen.Right() - width - step);
     const int y = std::max(screen.Y, std::min(screen.Y + step, screen.Bottom() - height));
     return {x, y, width, height};
 }

@@ -18,7 +18,7 @@ class WindowPlacement {
 
     // The rectangle of a width x height window on screen (the work area): the free spot
     // touching an open window's right or bottom edge (or the screen's top left) that is
-    // highest, then leftmost. When none is free, the windows cascade from the screen's top left
-    // by CASCADE_STEP per open window, kept on the screen.
+    // highest, then leftmost. When none is free, the windows cascade from the screen's top
+    // right (leftward and down by CASCADE_STEP per open window), kept on the screen.
     static Rect Place(const Rect& screen, const std::vector<Rect>& open, int width, int height);
 };

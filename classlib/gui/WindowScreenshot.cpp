@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QRgb>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace {
 // Zero timers run once the events queued before them are handled; a few rounds let layouts,
 // posted commands and the paints they cause settle before the picture is taken.
 constexpr int IDLE_ROUNDS = 3;
+
+// Around the windows where a picture shows several side by side.
+constexpr QRgb DESKTOP_COLOR = qRgb(96, 96, 96);
 
 void WhenIdle(QPointer<QWidget> window, QString path, int rounds) {
     QTimer::singleShot(0, qApp, [window, path, rounds] {
@@ -48,17 +52,23 @@ bool WindowScreenshot::Arm(QWidget* window) {
 }
 
 QImage WindowScreenshot::Grab(QWidget* window) {
-    QImage image = window->grab().toImage();
-    QPainter painter(&image);
     const QPoint origin = window->mapToGlobal(QPoint(0, 0));
     std::vector<QWidget*> owned;
+    // The picture covers every window the main window owns, as they lie beside it on the
+    // screen; what no window covers is the desktop's grey.
+    QRect area(QPoint(0, 0), window->size());
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == window || !w->isVisible() || !w->parentWidget() || w->window() != w)
             continue;
         if (w->parentWidget()->window() != window)
             continue;
         owned.push_back(w);
+        area |= QRect(w->mapToGlobal(QPoint(0, 0)) - origin, w->size());
     }
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(DESKTOP_COLOR);
+    QPainter painter(&image);
+    painter.drawPixmap(-area.topLeft(), window->grab());
     // The list of top-level windows has no order, and without a window system there is no
     // stacking to ask: dialogs go over the other windows, and within each kind the order is
     // fixed by title, so the same windows make the same picture every time.
@@ -70,7 +80,7 @@ QImage WindowScreenshot::Grab(QWidget* window) {
         return a->windowTitle() < b->windowTitle();
     });
     for (QWidget* w : owned)
-        painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin, w->grab());
+        painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - origin - area.topLeft(), w->grab());
     painter.end();
     return image;
 }

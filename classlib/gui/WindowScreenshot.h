@@ -14,7 +14,8 @@ class WindowScreenshot {
 
     // Does nothing unless the variable names a file; returns whether a screenshot is pending.
     static bool Arm(QWidget* window);
-    // The window's picture with its visible child windows (dialogs, tool windows) over it.
+    // The window's picture with its visible child windows (dialogs, tool windows) where they
+    // lie, over it or beside it (the picture grows to hold them).
     static QImage Grab(QWidget* window);
     // Grab() saved as PNG; false when the file could not be written.
     static bool Save(QWidget* window, const QString& path);

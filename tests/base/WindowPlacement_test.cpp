@@ -39,8 +39,8 @@ TEST(WindowPlacement, NewWindowsGoBesideTheOpenOnesAndStayOnTheScreen) {
 TEST(WindowPlacement, AFullScreenCascadesInsideIt) {
     const std::vector<Rect> open{{0, 0, 1280, 1024}, {10, 10, 100, 100}};
     const Rect at = WindowPlacement::Place(SCREEN, open, 400, 300);
-    EXPECT_EQ(
-        at, (Rect{2 * WindowPlacement::CASCADE_STEP, 2 * WindowPlacement::CASCADE_STEP, 400, 300}));
+    EXPECT_EQ(at, (Rect{1280 - 400 - 2 * WindowPlacement::CASCADE_STEP,
+                        2 * WindowPlacement::CASCADE_STEP, 400, 300}));
     // Larger than what is left of the screen: pushed back onto it.
     const Rect big = WindowPlacement::Place(SCREEN, open, 1270, 1000);
     EXPECT_TRUE(big.Inside(SCREEN));
