@@ -521,6 +521,25 @@ TEST(ProfileScan, AdjustedScanOfAVariableWithEveryRecordDeleted) {
 
 // A range filter on a character variable (a damaged or foreign profile) would end the process
 // in the rescan: it is refused first, and neither the records nor the figures change.
+// The filter sequence's second scan is the adjusted one: the base figures stay those of every
+// good value, the adjusted ones cover only the records the filters kept.
+TEST(ProfileScan, TheFilterSequenceRecomputesOnlyTheAdjustedFigures) {
+    Sandbox box;
+    ASSERT_EQ(WriteMiningFile("seq.ydf", {{"x", 'R'}, {"n", 'I'}}, 5, FilterRow), 0);
+    Scanned s("seq.ydf");
+    ASSERT_EQ(s.Scan('B'), 0);
+    s.P->SetFilterAction(0, 'D');
+    s.P->SetFilterAboveSwitch(0, 1);
+    s.P->SetFilterAbove(0, 5);  // 10 is above; the missing record goes too
+    ASSERT_EQ(FilterSequence::Run(s.File, nullptr), FilterSequence::Result::Done);
+    EXPECT_EQ(s.P->GetBaseCount(0), 4);
+    EXPECT_EQ(s.P->GetBaseMean(0), 16.0 / 4);
+    EXPECT_EQ(s.P->GetBaseMaxReal(0), 10.0);
+    EXPECT_EQ(s.P->GetAdjCount(0), 3);
+    EXPECT_EQ(s.P->GetAdjMean(0), 2.0);
+    EXPECT_EQ(s.P->GetAdjMaxReal(0), 3.0);
+}
+
 TEST(ProfileScan, RangeFilterOnTextIsRefusedBeforeTheRescan) {
     struct Limit {
         int Below, Above;

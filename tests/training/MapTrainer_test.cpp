@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "classlib/kohonen/Layer.h"
 #include "classlib/kohonen/Neuron.h"
@@ -25,6 +28,41 @@ struct Refusal {
     bool OnVisFile;  // the problem names the .bvf, else the mining file
     std::string Problem;
 };
+
+// The radius schedule as the layer runs it: after each step TrainCount grows, and once it
+// passes NeighborCount the radius falls by one (never below 1). The trainer's count must give
+// every radius above 1 an equal share of the steps, the last share falling to radius 1.
+TEST(MapTrainer, TheRadiusFallsEvenlyOverTheSteps) {
+    const struct {
+        std::int64_t Steps;
+        int Radius;
+        int Count;
+    } cases[] = {
+        {300, 3, 99}, {4750, 3, 1582}, {14688, 6, 2447}, {10, 3, 2},
+        {2, 5, 0},    {0, 4, 0},       {7, 1, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Steps) + " steps from radius " + std::to_string(c.Radius));
+        const int count = MapTrainer::NeighborCountFor(c.Steps, c.Radius);
+        EXPECT_EQ(count, c.Count);
+        std::vector<std::int64_t> stepsAt(std::size_t(c.Radius) + 1, 0);
+        int radius = c.Radius, trainCount = 0;
+        for (std::int64_t step = 0; step < c.Steps; ++step) {
+            ++stepsAt[std::size_t(radius)];
+            if (++trainCount > count) {
+                trainCount = 0;
+                radius = std::max(1, radius - 1);
+            }
+        }
+        const std::int64_t share = c.Steps / c.Radius;
+        if (share == 0)
+            continue;
+        for (int r = c.Radius; r > 1; --r)
+            EXPECT_EQ(stepsAt[std::size_t(r)], share) << "radius " << r;
+        EXPECT_EQ(stepsAt[1], c.Steps - share * (c.Radius - 1));
+    }
+    EXPECT_EQ(MapTrainer::NeighborCountFor(std::int64_t(1) << 40, 1), INT_MAX);
+}
 
 TEST(MapTrainer, RefusesWhatCannotBeTrainedBeforeTouchingAnyFile) {
     const std::vector<Refusal> refusals = {
