@@ -70,6 +70,8 @@ RawImport::Result RawImport::Run(const Settings& settings, Progress* progress,
     const int written = job.WriteMiningFile(output.TempPath(), progress);
     if (written != 0)
         return Stopped(written == -2 ? Step::Cancelled : Step::NotWritten);
+    // The records go to the disk while the base scan reads them from the cache.
+    output.StartWriteBack();
 
     Result result;
     result.QuotedFieldsFound =

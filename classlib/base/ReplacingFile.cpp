@@ -152,6 +152,12 @@ void ReplacingFile::CopyIdentity() {
     ::fchmod(Fd_, old.st_mode & 07777);
 }
 
+void ReplacingFile::StartWriteBack() {
+    // Only a hint: where the system cannot start it, Commit's flush does all the writing.
+    if (Fd_ >= 0)
+        (void)sync_file_range(Fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int ReplacingFile::Commit() {
     if (Fd_ < 0 || Committed_) {
         Error_ = "no temporary file";

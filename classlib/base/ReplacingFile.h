@@ -35,6 +35,9 @@ class ReplacingFile {
     const std::string& Error() const { return Error_; }
     // Writes bytes at the end of the new file. 0, or -1 with Error() set.
     int Write(const void* data, std::size_t size);
+    // Starts the disk writing what was written so far without waiting for it, so that work done
+    // before Commit (a scan of the new file) hides part of Commit's flush.
+    void StartWriteBack();
     // Puts the complete file (flushed to the disk) in place of the target. 0, or -1 with a log
     // line and Error() set; the target is then as it was.
     int Commit();
