@@ -21,6 +21,15 @@ namespace {
 // 8 points at 96 pixels per inch.
 constexpr int EIGHT_POINTS = 11;
 
+// A dialog's font is given by its letters' size (the em), and the dialog's units, and so the
+// whole window, follow from it; CreateNamedFont's line height would shrink the window under
+// its menu bar and cut the captions, which keep the size their text needs.
+QFont DialogFont(const QString& face, int em) {
+    QFont font = CreateNamedFont(face, em);
+    font.setPixelSize(em);
+    return font;
+}
+
 // A caption without the label's colon and the padding some captions carry.
 QString AccessibleCaption(const char* caption) {
     QString text = QString::fromLatin1(caption).trimmed();
@@ -44,8 +53,8 @@ BuilderDialog::BuilderDialog(BuilderController& controller, QWidget* parent)
     setObjectName("BUILD_DLG");
     setAccessibleName("Create Mining File");
     setMouseTracking(true);
-    setFont(CreateNamedFont("MS Sans Serif", EIGHT_POINTS));
-    DisplayFont_ = CreateNamedFont("Courier New", EIGHT_POINTS);
+    setFont(DialogFont("MS Sans Serif", EIGHT_POINTS));
+    DisplayFont_ = DialogFont("Courier New", EIGHT_POINTS);
     const QFontMetrics display(DisplayFont_);
     CharWidth_ = display.averageCharWidth();
     LineHeight_ = display.height();
